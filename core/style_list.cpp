@@ -1,0 +1,43 @@
+#include "core/style_list.h"
+
+#include "core/data_folder.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace kc {
+
+namespace {
+
+// Windows keeps its thumbnail cache in every picture folder; it is never a choice.
+constexpr QStringView kThumbnailCache = u"Thumbs.db";
+
+// The writer's half-written files: a dot name ending in a random suffix. Hidden files are
+// left out by the listing anyway; this also keeps them out should a listing include them.
+bool isScratchName(QStringView name) { return name.startsWith(u'.'); }
+
+}  // namespace
+
+QStringList dataFolderList(const QString& folderPath, QStringView selectionFile) {
+  selectionFile = selectionFile.mid(selectionFile.lastIndexOf(u'\\') + 1);
+  QStringList names = QDir(folderPath).entryList(QDir::Files | QDir::System, QDir::NoSort);
+  names.removeIf([&](const QString& name) {
+    // Names in the Data folder match without regard to letter case, as on the old platform.
+    return name.compare(kThumbnailCache, Qt::CaseInsensitive) == 0 ||
+           (!selectionFile.isEmpty() && name.compare(selectionFile, Qt::CaseInsensitive) == 0) ||
+           isScratchName(name);
+  });
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+  });
+  return names;
+}
+
+QStringList styleList(const QString& programFolder) {
+  return dataFolderList(resolvePath(programFolder, data::kStylesFolder),
+                        data::kStyleSelected);
+}
+
+}  // namespace kc
