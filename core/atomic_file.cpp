@@ -202,8 +202,12 @@ WriteOutcome writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (S_ISDIR(old.st_mode)) return failure(path, true, Problem::Folder, 0);
     if (!S_ISREG(old.st_mode)) return failure(path, true, Problem::NotRegular, 0);
     // A read-only file stays read-only, even for a user who could replace it.
-    if ((old.st_mode & S_IWUSR) == 0 || ::access(target.constData(), W_OK) != 0)
-      return failure(path, true, Problem::ReadOnlyFile, 0);
+    if ((old.st_mode & S_IWUSR) == 0) return failure(path, true, Problem::ReadOnlyFile, 0);
+    if (::access(target.constData(), W_OK) != 0) {
+      // On a read-only medium it is the whole folder that cannot be written.
+      return errno == EROFS ? failure(path, true, Problem::FolderNotWritable, EROFS, folderText)
+                            : failure(path, true, Problem::ReadOnlyFile, 0);
+    }
   } else if (errno != ENOENT) {
     const int e = errno;
     return failure(path, false, e == ENOTDIR ? Problem::NoFolder : problemOf(e), e, folderText);

@@ -1,13 +1,9 @@
 #include "core/line_store.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
+#include "core/atomic_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QByteArray>
+#include <QHash>
 
 namespace kc {
 
@@ -23,37 +19,38 @@ const char* kindText(LineStoreErrorKind kind) {
   return "line store error";
 }
 
-[[noreturn]] void fail(LineStoreErrorKind kind, const QString& path) {
-  throw LineStoreError(kind, path);
+QString defaultMessage(LineStoreErrorKind kind, const QString& path) {
+  switch (kind) {
+    case LineStoreErrorKind::NotFound:
+      return QStringLiteral(u"Không có file %1.").arg(path);
+    case LineStoreErrorKind::Overflow:
+      return QStringLiteral(u"File %1 có quá nhiều dòng (từ 32767 dòng trở lên).").arg(path);
+    case LineStoreErrorKind::ReadFailed:
+      return QStringLiteral(u"Không đọc được file %1.").arg(path);
+    case LineStoreErrorKind::WriteFailed:
+      return QStringLiteral(u"Không ghi được file %1.").arg(path);
+  }
+  return path;
 }
 
-// Reads the whole file with plain system calls: these files are small and read often, so the
-// common case is one open, one read and one close. A short read of a regular file means its
-// end; only a file larger than the first buffer needs more reads.
+[[noreturn]] void fail(LineStoreErrorKind kind, const QString& path, const QString& message = {}) {
+  throw LineStoreError(kind, path, message);
+}
+
 QByteArray readAll(const QString& path) {
-  const QByteArray native = QFile::encodeName(path);
-  int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    fail(errno == ENOENT || errno == ENOTDIR ? LineStoreErrorKind::NotFound
-                                             : LineStoreErrorKind::ReadFailed,
-         path);
+  ReadOutcome in = readRegularFile(path);
+  switch (in.status) {
+    case ReadOutcome::Status::Ok:
+      return std::move(in.bytes);
+    case ReadOutcome::Status::NotFound:
+      fail(LineStoreErrorKind::NotFound, path);
+    case ReadOutcome::Status::NotRegular:
+      fail(LineStoreErrorKind::ReadFailed, path,
+           QStringLiteral(u"Không đọc được %1: đó không phải là một file thường.").arg(path));
+    case ReadOutcome::Status::Failed:
+      break;
   }
-  QByteArray bytes(16384, Qt::Uninitialized);
-  qsizetype got = 0;
-  for (;;) {
-    ssize_t r = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      fail(LineStoreErrorKind::ReadFailed, path);  // a folder, a device that refuses, ...
-    }
-    got += r;
-    if (got < bytes.size()) break;  // a short read of a file is its end
-    bytes.resize(bytes.size() * 2);
-  }
-  ::close(fd);
-  bytes.truncate(got);
-  return bytes;
+  fail(LineStoreErrorKind::ReadFailed, path);
 }
 
 // Walks the lines of a file's content in either encoding.
@@ -133,54 +130,14 @@ QString flatten(const QString& text) {
   return s;
 }
 
-bool writeFully(int fd, const QByteArray& data) {
-  qsizetype done = 0;
-  while (done < data.size()) {
-    ssize_t w = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += w;
-  }
-  return true;
-}
-
-// Writes data next to target and renames it over target, keeping target's permissions.
-void replaceAtomically(const QString& path, const QByteArray& data) {
-  // Write through a link to the file it names, so the link itself stays in place.
-  QString target = path;
-  QFileInfo info(path);
-  if (info.isSymLink()) target = info.canonicalFilePath();
-  const QByteArray native = QFile::encodeName(target);
-
-  struct stat st {};
-  if (::stat(native.constData(), &st) != 0) fail(LineStoreErrorKind::WriteFailed, path);
-  // A read-only file stays read-only, even for a user who could replace it.
-  if ((st.st_mode & S_IWUSR) == 0 || ::access(native.constData(), W_OK) != 0)
-    fail(LineStoreErrorKind::WriteFailed, path);
-
-  QByteArray tmpl = native;
-  const qsizetype slash = tmpl.lastIndexOf('/');
-  tmpl.insert(slash + 1, ".");
-  tmpl.append(".XXXXXX");
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) fail(LineStoreErrorKind::WriteFailed, path);
-  bool ok = writeFully(fd, data) && ::fchmod(fd, st.st_mode & 07777) == 0 && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmpl.constData(), native.constData()) == 0;
-  if (!ok) {
-    ::unlink(tmpl.constData());
-    fail(LineStoreErrorKind::WriteFailed, path);
-  }
-}
-
 }  // namespace
 
-LineStoreError::LineStoreError(LineStoreErrorKind kind, const QString& path)
+LineStoreError::LineStoreError(LineStoreErrorKind kind, const QString& path,
+                               const QString& message)
     : std::runtime_error(std::string(kindText(kind)) + ": " + path.toStdString()),
       kind_(kind),
-      path_(path) {}
+      path_(path),
+      message_(message.isEmpty() ? defaultMessage(kind, path) : message) {}
 
 QString GetLine(const QString& path, int n) {
   const QByteArray bytes = readAll(path);
@@ -197,19 +154,21 @@ QString GetLine(const QString& path, int n) {
   return result;
 }
 
-void PutLine(const QString& path, int n, const QString& text) {
+void PutLines(const QString& path, const std::vector<LineValue>& values) {
   const QByteArray bytes = readAll(path);
   LineReader reader(bytes);
-  const QString value = flatten(text);
+  // Line number -> the last value given for it; values for lines the file lacks are dropped.
+  QHash<int, QString> replaced;
+  for (const LineValue& v : values) replaced.insert(v.line, flatten(v.text));
   QByteArray out;
-  out.reserve(bytes.size() * 2 + value.size() * 2 + 8);
+  out.reserve(bytes.size() * 2 + 8);
   out.append(char(0xFF));
   out.append(char(0xFE));
   int i = 1;
   while (!reader.atEnd()) {
     auto span = reader.next();
-    if (i == n) {
-      appendWide(out, value);
+    if (const auto it = replaced.constFind(i); it != replaced.constEnd()) {
+      appendWide(out, *it);
     } else {
       appendWide(out, reader, span);
     }
@@ -217,8 +176,11 @@ void PutLine(const QString& path, int n, const QString& text) {
     ++i;
     if (i > kLineCounterLimit) fail(LineStoreErrorKind::Overflow, path);
   }
-  replaceAtomically(path, out);
+  if (const WriteOutcome written = writeFileAtomically(path, out); !written)
+    fail(LineStoreErrorKind::WriteFailed, path, written.message);
 }
+
+void PutLine(const QString& path, int n, const QString& text) { PutLines(path, {{n, text}}); }
 
 int LineCount(const QString& path) {
   const QByteArray bytes = readAll(path);

@@ -1,4 +1,5 @@
 #include "core/line_store.h"
+#include "core/testing/child_process.h"
 #include "core/testing/temp_program.h"
 
 #include <QDir>
@@ -7,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace kc {
 namespace {
 
 using testing::readFile;
+using testing::readLines;
 using testing::writeFile;
 
 class LineStoreTest : public ::testing::Test {
@@ -187,12 +191,72 @@ TEST_F(LineStoreTest, AFolderIsNotReadable) {
 }
 
 TEST_F(LineStoreTest, ErrorsNameTheFile) {
-  try {
-    GetLine(missing(), 1);
-  } catch (const LineStoreError& e) {
-    EXPECT_EQ(e.path(), missing());
-    EXPECT_NE(std::string(e.what()).find("missing.txt"), std::string::npos);
+  const QString readOnly = file("A\r\n", QStringLiteral("read only.txt"));
+  ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+  struct Case {
+    const char* name;
+    QString path;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"read of a missing file", missing(), [&] { GetLine(missing(), 1); }},
+      {"write of a missing file", missing(), [&] { PutLine(missing(), 1, "x"); }},
+      {"write of a read-only file", readOnly, [&] { PutLine(readOnly, 1, "x"); }},
+      {"read of a folder", dir_.path(), [&] { LineCount(dir_.path()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.call();
+      ADD_FAILURE() << "no error";
+    } catch (const LineStoreError& e) {
+      EXPECT_EQ(e.path(), c.path);
+      EXPECT_NE(std::string(e.what()).find(c.path.toStdString()), std::string::npos);
+      EXPECT_TRUE(e.message().contains(c.path)) << e.message().toStdString();
+    }
   }
+}
+
+// A FIFO (or a device) where a file is expected is never opened: opening a FIFO for reading
+// waits for a writer that never comes, and the program would hang.
+TEST_F(LineStoreTest, AFifoIsRefusedWithoutWaiting) {
+  const QString fifo = dir_.path() + QStringLiteral("/fifo.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  const testing::ChildResult child = testing::runInChild(
+      [&] {
+        QByteArray kinds;
+        for (auto call : {+[](const QString& p) { GetLine(p, 1); },
+                          +[](const QString& p) { LineCount(p); },
+                          +[](const QString& p) { PutLine(p, 1, QStringLiteral("x")); }}) {
+          try {
+            call(fifo);
+            kinds += "none ";
+          } catch (const LineStoreError& e) {
+            kinds += e.kind() == LineStoreErrorKind::ReadFailed && e.message().contains(fifo)
+                         ? "ReadFailed "
+                         : "other ";
+          }
+        }
+        return kinds;
+      },
+      {.timeoutSeconds = 5});
+  ASSERT_TRUE(child.exited) << "the store blocked or crashed, signal " << child.signal;
+  EXPECT_EQ(child.output, "ReadFailed ReadFailed ReadFailed ");
+  struct stat st {};
+  ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+}
+
+// Several lines in one rewrite land as the same PutLines one by one would leave them.
+TEST_F(LineStoreTest, PutLinesEqualsOnePutLineAfterAnother) {
+  const QByteArray before = "A\r\nB\r\nC\r\n";
+  const std::vector<LineValue> values = {{3, "c"}, {1, "a"}, {3, "last wins"}, {9, "dropped"}};
+  const QString together = file(before, QStringLiteral("together.txt"));
+  const QString oneByOne = file(before, QStringLiteral("one by one.txt"));
+  PutLines(together, values);
+  for (const LineValue& v : values) PutLine(oneByOne, v.line, v.text);
+  EXPECT_EQ(readFile(together), readFile(oneByOne));
+  EXPECT_EQ(readLines(together), (QStringList{"a", "B", "last wins"}));
 }
 
 }  // namespace
