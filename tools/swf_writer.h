@@ -154,6 +154,24 @@ struct Place {
   std::optional<int> clipDepth;
   std::optional<int> blendMode;  // PlaceObject3 only
   std::optional<bool> visible;   // PlaceObject3 only
+
+  static Place newAt(int depth, int character) {
+    Place p;
+    p.depth = depth;
+    p.character = character;
+    return p;
+  }
+  static Place modify(int depth) {
+    Place p;
+    p.depth = depth;
+    p.move = true;
+    return p;
+  }
+  Place& with(const Matrix& m) { matrix = m; return *this; }
+  Place& with(const ColorTransform& c) { cxform = c; return *this; }
+  Place& withRatio(int r) { ratio = r; return *this; }
+  Place& withName(const QString& n) { name = n; return *this; }
+  Place& withClipDepth(int d) { clipDepth = d; return *this; }
 };
 
 // A tag stream: the main timeline or a sprite's.

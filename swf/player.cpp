@@ -1,0 +1,878 @@
+#include "swf/player.h"
+
+#include "swf/movie_data.h"
+
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace kc::swf {
+namespace {
+
+struct Clip;
+
+struct Instance {
+  int charId = 0;
+  const Character* ch = nullptr;
+  QTransform matrix;
+  ColorTransform cx;
+  int ratio = 0;
+  QString name;
+  int clipDepth = 0;
+  bool visible = true;
+  std::shared_ptr<Clip> clip;  // sprites only
+};
+
+struct Clip {
+  const Timeline* tl = nullptr;
+  int frame = -1;  // 0-based; -1 before its first frame ran
+  bool playing = true;
+  int nesting = 0;
+  Clip* parent = nullptr;
+  std::map<int, Instance> list;  // depth -> instance, drawn lowest first
+};
+
+// One thing to paint, flattened from the display tree: a drawing under its full transform
+// and colour transform, inside the masks active at its depth.
+struct Item {
+  std::shared_ptr<const Drawing> drawing;
+  QTransform world;  // drawing twips -> stage twips
+  ColorTransform cx;
+  int mask = -1;     // index into Flat::masks, -1 for none
+};
+struct Flat {
+  std::vector<Item> items;
+  std::vector<std::vector<QPainterPath>> masks;  // each state: paths intersected, stage twips
+};
+
+bool sameCx(const ColorTransform& a, const ColorTransform& b) {
+  return std::equal(a.mul, a.mul + 4, b.mul) && std::equal(a.add, a.add + 4, b.add);
+}
+
+// sRGB <-> linear light, for gradients interpolated in linear RGB.
+double toLinear(int c) {
+  const double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+int fromLinear(double v) {
+  const double s = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+  return int(std::clamp(std::lround(s * 255), 0l, 255l));
+}
+
+QColor premultipliedFree(QRgb c) { return QColor::fromRgba(c); }
+
+}  // namespace
+
+struct Player::Impl {
+  std::shared_ptr<const Movie> movie;
+  std::shared_ptr<Clip> root;
+  int instances = 0;
+  int actionsThisTick = 0;
+  int createdThisTick = 0;  // instances made by one tick, gotos in loops included
+  struct Queued {
+    std::weak_ptr<Clip> clip;
+    const QByteArray* code;
+  };
+  std::vector<Queued> queue;
+  // Clips are reached through their owners' shared_ptr; weak handles let queued work notice
+  // a clip removed meanwhile.
+  std::vector<std::weak_ptr<Clip>> allClips;
+
+  Flat flat;
+  QRectF changed;  // stage pixels
+
+  mutable std::map<std::pair<int, int>, std::shared_ptr<const Drawing>> morphCache;
+  struct TintedBitmap {
+    int id;
+    ColorTransform cx;
+    QImage image;
+  };
+  mutable std::vector<TintedBitmap> tinted;
+
+  // ---- Display list ----
+
+  std::weak_ptr<Clip> handle(Clip* c) {
+    if (c == root.get()) return root;
+    if (!c || !c->parent) return {};
+    for (auto& [d, inst] : c->parent->list)
+      if (inst.clip.get() == c) return inst.clip;
+    return {};
+  }
+
+  static int countInstances(const Clip& c) {
+    int n = 0;
+    for (const auto& [d, inst] : c.list) n += 1 + (inst.clip ? countInstances(*inst.clip) : 0);
+    return n;
+  }
+
+  void removeAt(Clip& c, int depth) {
+    auto it = c.list.find(depth);
+    if (it == c.list.end()) return;
+    instances -= 1 + (it->second.clip ? countInstances(*it->second.clip) : 0);
+    c.list.erase(it);
+  }
+
+  void applyFields(Instance& inst, const PlaceTag& p) {
+    if (p.matrix) inst.matrix = *p.matrix;
+    if (p.cxform) inst.cx = *p.cxform;
+    if (p.ratio) inst.ratio = *p.ratio;
+    if (p.visible) inst.visible = *p.visible;
+  }
+
+  // A new instance at a free depth; sprites run their first frame at once.
+  void create(Clip& c, int depth, int id, const PlaceTag& p) {
+    const Character* ch = movie->character(id);
+    if (!ch || ch->kind == CharacterKind::Font) return;  // undefined (yet) or not drawable
+    if (instances >= Limits::kMaxInstances || ++createdThisTick > 4 * Limits::kMaxInstances) return;
+    if (ch->kind == CharacterKind::Sprite && c.nesting + 1 >= Limits::kMaxNesting) return;
+    Instance inst;
+    inst.charId = id;
+    inst.ch = ch;
+    if (p.name) inst.name = *p.name;
+    if (p.clipDepth) inst.clipDepth = *p.clipDepth;
+    applyFields(inst, p);
+    if (ch->kind == CharacterKind::Sprite) {
+      inst.clip = std::make_shared<Clip>();
+      inst.clip->tl = &ch->sprite->timeline;
+      inst.clip->nesting = c.nesting + 1;
+      inst.clip->parent = &c;
+    }
+    ++instances;
+    auto [it, inserted] = c.list.emplace(depth, std::move(inst));
+    if (it->second.clip) {
+      allClips.push_back(it->second.clip);
+      gotoFrame(*it->second.clip, 0);
+    }
+  }
+
+  void place(Clip& c, const PlaceTag& p) {
+    auto it = c.list.find(p.depth);
+    if (!p.move) {
+      if (p.character && it == c.list.end()) create(c, p.depth, *p.character, p);
+      return;
+    }
+    if (it == c.list.end()) return;  // modify or replace on an empty depth
+    Instance& inst = it->second;
+    if (p.character && *p.character != inst.charId && !inst.clip) {
+      const Character* ch = movie->character(*p.character);
+      if (ch && ch->kind != CharacterKind::Sprite && ch->kind != CharacterKind::Font) {
+        inst.charId = *p.character;
+        inst.ch = ch;
+      }
+    }
+    applyFields(inst, p);
+  }
+
+  void applyFrameTags(Clip& c, int frame) {
+    for (const ControlTag& t : c.tl->frames[size_t(frame)].tags) {
+      if (const auto* p = std::get_if<PlaceTag>(&t))
+        place(c, *p);
+      else
+        removeAt(c, std::get<RemoveTag>(t).depth);
+    }
+  }
+
+  void queueActions(Clip& c, int frame) {
+    for (const QByteArray& code : c.tl->frames[size_t(frame)].actions)
+      queue.push_back({handle(&c), &code});
+  }
+
+  // Going to frame k (0-based): forward applies the frames between; backward rebuilds the
+  // display list from frame 1, keeping the instances that would be there anyway.
+  void gotoFrame(Clip& c, int k) {
+    const int n = int(c.tl->frames.size());
+    if (n == 0) return;
+    k = std::clamp(k, 0, n - 1);
+    if (k == c.frame) return;
+    if (k > c.frame) {
+      for (int f = c.frame + 1; f <= k; ++f) applyFrameTags(c, f);
+    } else {
+      struct Target {
+        int id = 0;
+        PlaceTag fields;
+      };
+      std::map<int, Target> targets;
+      for (int f = 0; f <= k; ++f) {
+        for (const ControlTag& t : c.tl->frames[size_t(f)].tags) {
+          if (const auto* p = std::get_if<PlaceTag>(&t)) {
+            auto it = targets.find(p->depth);
+            if (!p->move) {
+              if (p->character && it == targets.end()) targets[p->depth] = Target{*p->character, *p};
+            } else if (it != targets.end()) {
+              PlaceTag& tf = it->second.fields;
+              if (p->character) it->second.id = *p->character;
+              if (p->matrix) tf.matrix = p->matrix;
+              if (p->cxform) tf.cxform = p->cxform;
+              if (p->ratio) tf.ratio = p->ratio;
+              if (p->visible) tf.visible = p->visible;
+            }
+          } else {
+            targets.erase(std::get<RemoveTag>(t).depth);
+          }
+        }
+      }
+      std::vector<int> gone;
+      for (auto& [depth, inst] : c.list) {
+        auto it = targets.find(depth);
+        if (it == targets.end() || it->second.id != inst.charId)
+          gone.push_back(depth);
+      }
+      for (int depth : gone) removeAt(c, depth);
+      for (auto& [depth, t] : targets) {
+        auto it = c.list.find(depth);
+        if (it == c.list.end()) {
+          create(c, depth, t.id, t.fields);
+        } else {
+          Instance& inst = it->second;
+          inst.matrix = t.fields.matrix.value_or(QTransform());
+          inst.cx = t.fields.cxform.value_or(ColorTransform());
+          inst.ratio = t.fields.ratio.value_or(0);
+          inst.visible = t.fields.visible.value_or(true);
+        }
+      }
+    }
+    c.frame = k;
+    queueActions(c, k);
+  }
+
+  void step(Clip& c) {
+    const int n = int(c.tl->frames.size());
+    if (!c.playing || n <= 1) return;  // a one-frame timeline stays put
+    gotoFrame(c, c.frame + 1 < n ? c.frame + 1 : 0);
+  }
+
+  // ---- Actions ----
+
+  Clip* resolve(Clip* from, const QString& path) {
+    Clip* c = from;
+    QString p = path;
+    if (p.startsWith(QLatin1Char('/'))) {
+      c = root.get();
+      p = p.mid(1);
+    }
+    const QStringList parts = p.split(QRegularExpression(QStringLiteral("[/.]")), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+      if (!c) return nullptr;
+      const QString low = part.toLower();
+      if (low == QLatin1String("_root") || low == QLatin1String("_level0")) {
+        c = root.get();
+      } else if (low == QLatin1String("_parent")) {
+        c = c->parent;
+      } else if (low == QLatin1String("this")) {
+      } else {
+        Clip* found = nullptr;
+        for (auto& [d, inst] : c->list)
+          if (inst.clip && inst.name.compare(part, Qt::CaseInsensitive) == 0) {
+            found = inst.clip.get();
+            break;
+          }
+        c = found;
+      }
+    }
+    return c;
+  }
+
+  void gotoLabelOrNumber(Clip& c, const QString& s, bool play) {
+    bool isNumber = false;
+    const int n = s.toInt(&isNumber);
+    if (isNumber) {
+      if (n >= 1) gotoFrame(c, n - 1);
+      else return;
+    } else {
+      auto it = c.tl->labels.find(s.toLower());
+      if (it == c.tl->labels.end()) return;
+      gotoFrame(c, it->second);
+    }
+    c.playing = play;
+  }
+
+  struct Value {
+    bool isString = false;
+    QString s;
+    double n = 0;
+  };
+
+  void run(const std::weak_ptr<Clip>& owner, const QByteArray& code) {
+    const auto* d = reinterpret_cast<const quint8*>(code.constData());
+    const qsizetype size = code.size();
+    std::weak_ptr<Clip> target = owner;
+    bool targetLost = false;
+    std::vector<Value> stack;
+    std::vector<QString> pool;
+    auto pop = [&stack]() {
+      if (stack.empty()) return Value{};
+      Value v = stack.back();
+      stack.pop_back();
+      return v;
+    };
+    auto str = [&](qsizetype& p, qsizetype end) {
+      const qsizetype s = p;
+      while (p < end && d[p] != 0) ++p;
+      QString out = QString::fromUtf8(reinterpret_cast<const char*>(d + s), p - s);
+      if (p < end) ++p;
+      return out;
+    };
+    auto u16at = [&](qsizetype p) { return p + 1 < size ? int(d[p] | d[p + 1] << 8) : 0; };
+    qsizetype pos = 0;
+    while (pos < size) {
+      if (++actionsThisTick > Limits::kMaxActionsPerTick) return;  // runaway script
+      const int op = d[pos++];
+      if (op == 0) break;
+      qsizetype len = 0;
+      if (op >= 0x80) {
+        if (pos + 2 > size) break;
+        len = u16at(pos);
+        pos += 2;
+      }
+      const qsizetype body = pos;
+      qsizetype next = pos + len;
+      if (next > size) break;  // a record overrunning the block ends it
+      auto tgt = target.lock();
+      Clip* t = targetLost ? nullptr : tgt.get();
+      switch (op) {
+        case 0x04:  // NextFrame
+          if (t) {
+            if (t->frame + 1 < int(t->tl->frames.size())) gotoFrame(*t, t->frame + 1);
+            t->playing = false;
+          }
+          break;
+        case 0x05:  // PreviousFrame
+          if (t) {
+            if (t->frame > 0) gotoFrame(*t, t->frame - 1);
+            t->playing = false;
+          }
+          break;
+        case 0x06:
+          if (t) t->playing = true;
+          break;
+        case 0x07:
+          if (t) t->playing = false;
+          break;
+        case 0x81:  // GotoFrame, zero-based, and stop
+          if (t) {
+            gotoFrame(*t, u16at(body));
+            t->playing = false;
+          }
+          break;
+        case 0x8C: {  // GotoLabel
+          qsizetype p = body;
+          const QString label = str(p, next);
+          if (t) {
+            auto it = t->tl->labels.find(label.toLower());
+            if (it != t->tl->labels.end()) {
+              gotoFrame(*t, it->second);
+              t->playing = false;
+            }
+          }
+          break;
+        }
+        case 0x9F: {  // GotoFrame2: frame number (one-based) or label from the stack
+          const int flags = body < next ? d[body] : 0;
+          const int bias = (flags & 0x02) ? u16at(body + 1) : 0;
+          const Value v = pop();
+          if (!t) break;
+          const bool play = flags & 0x01;
+          if (v.isString) {
+            QString s = v.s;
+            Clip* on = t;
+            const int colon = s.lastIndexOf(QLatin1Char(':'));
+            if (colon >= 0) {
+              on = resolve(t, s.left(colon));
+              s = s.mid(colon + 1);
+            }
+            if (on) gotoLabelOrNumber(*on, s, play);
+          } else {
+            const double f = v.n + bias;
+            if (std::isfinite(f) && f >= 1) {
+              gotoFrame(*t, int(std::min(f, 65536.0)) - 1);
+              t->playing = play;
+            }
+          }
+          break;
+        }
+        case 0x96: {  // Push
+          qsizetype p = body;
+          while (p < next) {
+            const int type = d[p++];
+            Value v;
+            switch (type) {
+              case 0:
+                v.isString = true;
+                v.s = str(p, next);
+                break;
+              case 1:
+                if (p + 4 <= next) {
+                  float f;
+                  std::memcpy(&f, d + p, 4);
+                  v.n = f;
+                }
+                p += 4;
+                break;
+              case 4:
+              case 5:
+                v.n = p < next ? d[p] : 0;
+                p += 1;
+                break;
+              case 6:
+                if (p + 8 <= next) {
+                  quint8 b[8];
+                  std::memcpy(b, d + p + 4, 4);  // high word first in the file
+                  std::memcpy(b + 4, d + p, 4);
+                  double x;
+                  std::memcpy(&x, b, 8);
+                  v.n = x;
+                }
+                p += 8;
+                break;
+              case 7:
+                if (p + 4 <= next) v.n = qint32(d[p] | d[p + 1] << 8 | d[p + 2] << 16 | quint32(d[p + 3]) << 24);
+                p += 4;
+                break;
+              case 8:
+              case 9: {
+                const int idx = type == 8 ? (p < next ? d[p] : 0) : u16at(p);
+                p += type == 8 ? 1 : 2;
+                if (idx < int(pool.size())) {
+                  v.isString = true;
+                  v.s = pool[size_t(idx)];
+                }
+                break;
+              }
+              default:
+                break;  // null, undefined and unknown types push a plain value
+            }
+            if (stack.size() < 4096) stack.push_back(v);
+          }
+          break;
+        }
+        case 0x88: {  // ConstantPool
+          pool.clear();
+          const int n = u16at(body);
+          qsizetype p = body + 2;
+          for (int i = 0; i < n && p < next; ++i) pool.push_back(str(p, next));
+          break;
+        }
+        case 0x17:
+          pop();
+          break;
+        case 0x8B: {  // SetTarget
+          qsizetype p = body;
+          const QString path = str(p, next);
+          if (path.isEmpty()) {
+            target = owner;
+            targetLost = false;
+          } else {
+            Clip* o = owner.lock().get();
+            Clip* r = o ? resolve(o, path) : nullptr;
+            target = r ? handle(r) : std::weak_ptr<Clip>();
+            targetLost = r == nullptr;
+          }
+          break;
+        }
+        case 0x20: {  // SetTarget2
+          const Value v = pop();
+          if (v.s.isEmpty()) {
+            target = owner;
+            targetLost = false;
+          } else {
+            Clip* o = owner.lock().get();
+            Clip* r = o ? resolve(o, v.s) : nullptr;
+            target = r ? handle(r) : std::weak_ptr<Clip>();
+            targetLost = r == nullptr;
+          }
+          break;
+        }
+        case 0x9B: {  // DefineFunction: its body follows the record; skipped
+          qsizetype p = body;
+          str(p, next);
+          const int params = u16at(p);
+          p += 2;
+          for (int i = 0; i < params && p < next; ++i) str(p, next);
+          next += u16at(p);
+          break;
+        }
+        case 0x8E: {  // DefineFunction2
+          qsizetype p = body;
+          str(p, next);
+          const int params = u16at(p);
+          p += 2 + 1 + 2;
+          for (int i = 0; i < params && p < next; ++i) {
+            ++p;
+            str(p, next);
+          }
+          next += u16at(p);
+          break;
+        }
+        case 0x8F:  // Try: its blocks follow the record; skipped
+          next += u16at(body + 1) + u16at(body + 3) + u16at(body + 5);
+          break;
+        case 0x99:  // Jump
+        case 0x9D: {  // If
+          const int offset = qint16(u16at(body));
+          bool jump = true;
+          if (op == 0x9D) {
+            const Value v = pop();
+            jump = v.isString ? !v.s.isEmpty() : v.n != 0;
+          }
+          if (jump) {
+            const qsizetype to = next + offset;
+            if (to < 0 || to > size) return;  // a jump out of the block ends it
+            next = to;
+          }
+          break;
+        }
+        default:
+          break;  // anything else is skipped by its length and the movie plays on
+      }
+      pos = next;
+    }
+  }
+
+  void runQueue() {
+    for (size_t i = 0; i < queue.size(); ++i) {
+      if (actionsThisTick > Limits::kMaxActionsPerTick) break;
+      const Queued q = queue[i];
+      if (q.clip.expired()) continue;
+      run(q.clip, *q.code);
+    }
+    queue.clear();
+  }
+
+  // ---- Flattening for painting ----
+
+  std::shared_ptr<const Drawing> drawingOf(const Instance& inst) const {
+    if (inst.ch->kind != CharacterKind::Morph) return inst.ch->drawing;
+    const auto key = std::make_pair(inst.charId, inst.ratio);
+    auto it = morphCache.find(key);
+    if (it != morphCache.end()) return it->second;
+    if (morphCache.size() > 1024) morphCache.clear();  // tweens repeat a few hundred ratios at most
+    auto d = buildDrawing(morphAt(*inst.ch->morph, inst.ratio), &movie->characters);
+    morphCache.emplace(key, d);
+    return d;
+  }
+
+  void maskPath(const Instance& inst, const QTransform& world, QPainterPath& out, int level,
+                qint64& budget) const {
+    if (level > Limits::kMaxNesting) return;
+    if (inst.clip) {
+      for (const auto& [depth, child] : inst.clip->list)
+        maskPath(child, child.matrix * world, out, level + 1, budget);
+      return;
+    }
+    const auto d = drawingOf(inst);
+    if (!d) return;
+    for (const DrawOp& op : d->ops) {
+      if (op.stroke) continue;  // a mask is its filled area
+      if ((budget -= op.path.elementCount()) < 0) return;
+      QPainterPath p = world.map(op.path);
+      // Keep every contour turning the same way so the union fills under the winding rule.
+      out.addPath(world.determinant() < 0 ? p.toReversed() : p);
+    }
+  }
+
+  void flatten(const Clip& c, const QTransform& parentWorld, const ColorTransform& parentCx,
+               const std::vector<QPainterPath>& inherited, int level, qint64& budget) {
+    // Masks of this timeline: each clips the depths up to its clip depth, nested masks
+    // intersect, and the masks of the timelines above apply throughout.
+    std::vector<std::pair<int, QPainterPath>> active;
+    int maskState = -1;
+    auto pushState = [&]() {
+      if (inherited.empty() && active.empty()) {
+        maskState = -1;
+        return;
+      }
+      std::vector<QPainterPath> all = inherited;
+      for (const auto& [depth, path] : active) all.push_back(path);
+      flat.masks.push_back(std::move(all));
+      maskState = int(flat.masks.size()) - 1;
+    };
+    pushState();
+    for (const auto& [depth, inst] : c.list) {
+      const size_t before = active.size();
+      std::erase_if(active, [depth](const auto& m) { return m.first < depth; });
+      bool changedMasks = active.size() != before;
+      if (inst.clipDepth > 0) {
+        if (inst.clipDepth > depth) {
+          QPainterPath p;
+          p.setFillRule(Qt::WindingFill);
+          maskPath(inst, inst.matrix * parentWorld, p, level, budget);
+          active.emplace_back(inst.clipDepth, std::move(p));
+          changedMasks = true;
+        }
+        if (changedMasks) pushState();
+        continue;
+      }
+      if (changedMasks) pushState();
+      if (!inst.visible) continue;
+      const QTransform world = inst.matrix * parentWorld;
+      const ColorTransform cx = parentCx.then(inst.cx);
+      if (inst.clip) {
+        if (level + 1 < Limits::kMaxNesting) {
+          const std::vector<QPainterPath> masks =
+              maskState < 0 ? std::vector<QPainterPath>() : flat.masks[size_t(maskState)];
+          flatten(*inst.clip, world, cx, masks, level + 1, budget);
+          // The child may have added mask states of its own; ours is unchanged.
+        }
+        continue;
+      }
+      auto d = drawingOf(inst);
+      if (!d || d->ops.empty()) continue;
+      if ((budget -= d->elements) < 0) return;  // the frame's drawing work is capped
+      flat.items.push_back(Item{d, world, cx, maskState});
+    }
+  }
+
+  void rebuild() {
+    Flat old = std::move(flat);
+    flat = Flat{};
+    qint64 budget = Limits::kMaxPathElementsPerFrame;
+    const QTransform stage = QTransform::fromTranslate(-movie->stage.left(), -movie->stage.top());
+    flatten(*root, stage, ColorTransform(), {}, 0, budget);
+    changed = diff(old, flat);
+  }
+
+  QRectF itemRect(const Item& it) const {
+    const QRectF r = it.world.mapRect(it.drawing->bounds);
+    return QRectF(r.x() / 20 - 2, r.y() / 20 - 2, r.width() / 20 + 4, r.height() / 20 + 4);
+  }
+
+  QRectF diff(const Flat& a, const Flat& b) const {
+    QRectF out;
+    const size_t n = std::max(a.items.size(), b.items.size());
+    auto maskOf = [](const Flat& f, int i) {
+      return i < 0 ? std::vector<QPainterPath>() : f.masks[size_t(i)];
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const Item* x = i < a.items.size() ? &a.items[i] : nullptr;
+      const Item* y = i < b.items.size() ? &b.items[i] : nullptr;
+      if (x && y && x->drawing == y->drawing && x->world == y->world && sameCx(x->cx, y->cx) &&
+          maskOf(a, x->mask) == maskOf(b, y->mask))
+        continue;
+      if (x) out |= itemRect(*x);
+      if (y) out |= itemRect(*y);
+    }
+    return out.intersected(QRectF(0, 0, movie->stage.width() / 20.0, movie->stage.height() / 20.0));
+  }
+
+  // ---- Painting ----
+
+  QImage tintedBitmap(int id, const ColorTransform& cx) const {
+    const Character* ch = movie->character(id);
+    if (!ch || ch->bitmap.isNull()) return {};
+    if (cx.isIdentity()) return ch->bitmap;
+    for (const TintedBitmap& t : tinted)
+      if (t.id == id && sameCx(t.cx, cx)) return t.image;
+    QImage img = ch->bitmap.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < img.width(); ++x) line[x] = cx.apply(line[x]);
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (tinted.size() >= 16) tinted.erase(tinted.begin());
+    tinted.push_back({id, cx, img});
+    return img;
+  }
+
+  QBrush brushFor(const FillStyle& f, const ColorTransform& cx, QPainter& painter) const {
+    switch (f.kind) {
+      case FillStyle::Solid:
+        return QBrush(premultipliedFree(cx.apply(f.color)));
+      case FillStyle::Linear:
+      case FillStyle::Radial:
+      case FillStyle::Focal: {
+        if (f.stops.empty()) return QBrush(Qt::black);
+        if (f.stops.size() == 1 || !f.matrix.isInvertible())
+          return QBrush(premultipliedFree(cx.apply(f.stops.back().color)));
+        QGradientStops stops;
+        double last = -1;
+        auto add = [&](double pos, QRgb c) {
+          pos = std::clamp(pos, 0.0, 1.0);
+          if (pos <= last) pos = std::min(1.0, last + 1e-6);
+          last = pos;
+          stops.append({pos, premultipliedFree(c)});
+        };
+        for (size_t i = 0; i < f.stops.size(); ++i) {
+          const QRgb c = cx.apply(f.stops[i].color);
+          if (f.linearRgb && i > 0) {
+            // Qt blends in sRGB; stops in between follow the linear-light curve.
+            const QRgb p = cx.apply(f.stops[i - 1].color);
+            const double r0 = f.stops[i - 1].ratio / 255.0, r1 = f.stops[i].ratio / 255.0;
+            for (int k = 1; k < 8; ++k) {
+              const double t = k / 8.0;
+              auto mix = [t](int a, int b) { return fromLinear(toLinear(a) + (toLinear(b) - toLinear(a)) * t); };
+              add(r0 + (r1 - r0) * t,
+                  qRgba(mix(qRed(p), qRed(c)), mix(qGreen(p), qGreen(c)), mix(qBlue(p), qBlue(c)),
+                        int(qAlpha(p) + (qAlpha(c) - qAlpha(p)) * t)));
+            }
+          }
+          add(f.stops[i].ratio / 255.0, c);
+        }
+        QGradient g;
+        if (f.kind == FillStyle::Linear)
+          g = QLinearGradient(-16384, 0, 16384, 0);
+        else
+          g = QRadialGradient(QPointF(0, 0), 16384, QPointF(f.kind == FillStyle::Focal ? f.focal * 16384 * 0.999 : 0, 0));
+        g.setStops(stops);
+        g.setSpread(f.spread == 1 ? QGradient::ReflectSpread
+                    : f.spread == 2 ? QGradient::RepeatSpread : QGradient::PadSpread);
+        QBrush b(g);
+        b.setTransform(f.matrix);
+        return b;
+      }
+      case FillStyle::Bitmap: {
+        const bool alphaOnly = cx.mul[0] == 1 && cx.mul[1] == 1 && cx.mul[2] == 1 &&
+                               cx.add[0] == 0 && cx.add[1] == 0 && cx.add[2] == 0 && cx.add[3] == 0;
+        QImage img;
+        if (alphaOnly) {
+          img = tintedBitmap(f.bitmapId, ColorTransform());
+          painter.setOpacity(std::clamp(double(cx.mul[3]), 0.0, 1.0));
+        } else {
+          img = tintedBitmap(f.bitmapId, cx);
+        }
+        if (img.isNull() || !f.matrix.isInvertible()) return Qt::NoBrush;  // missing: skipped
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, f.smoothed);
+        QBrush b(img);
+        b.setTransform(f.matrix);
+        return b;
+      }
+      case FillStyle::None:
+        break;
+    }
+    return Qt::NoBrush;
+  }
+
+  void paintItem(QPainter& painter, const Item& it, const QTransform& view) const {
+    const QTransform world = it.world * view;
+    painter.setWorldTransform(world);
+    // Device scale for stroke widths, as Flash measures it.
+    const double a = world.m11(), b = world.m12(), c = world.m21(), d = world.m22();
+    const double scale = std::sqrt((std::pow(a + c, 2) + std::pow(b + d, 2)) / 2);
+    for (const DrawOp& op : it.drawing->ops) {
+      painter.setOpacity(1);
+      if (!op.stroke) {
+        const QBrush brush = brushFor(op.fill, it.cx, painter);
+        if (brush.style() == Qt::NoBrush) continue;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        painter.drawPath(op.path);
+        continue;
+      }
+      const LineStyle& l = op.line;
+      QBrush brush = l.hasFill ? brushFor(l.fill, it.cx, painter) : QBrush(premultipliedFree(it.cx.apply(l.color)));
+      if (brush.style() == Qt::NoBrush) continue;
+      QPen pen(brush, l.width);
+      double device = l.width * scale;
+      if (l.noHScale && l.noVScale)
+        device = l.width / 20.0 * (view.m11() * 20);
+      else if (l.noHScale)
+        device = l.width * std::abs(b + d);
+      else if (l.noVScale)
+        device = l.width * std::abs(a + c);
+      if (device < 1 || l.noHScale || l.noVScale) {
+        // Hairlines (and strokes that do not scale) are sized in device pixels.
+        pen.setCosmetic(true);
+        pen.setWidthF(std::max(1.0, device));
+      }
+      pen.setCapStyle(l.startCap == 1 ? Qt::FlatCap : l.startCap == 2 ? Qt::SquareCap : Qt::RoundCap);
+      pen.setJoinStyle(l.join == 1 ? Qt::BevelJoin : l.join == 2 ? Qt::MiterJoin : Qt::RoundJoin);
+      pen.setMiterLimit(l.miterLimit);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(op.path);
+    }
+  }
+};
+
+Player::Player(std::shared_ptr<const Movie> movie) : d(std::make_unique<Impl>()) {
+  d->movie = movie ? std::move(movie) : std::make_shared<const Movie>();
+  d->root = std::make_shared<Clip>();
+  d->root->tl = &d->movie->root;
+  d->allClips.push_back(d->root);
+  d->gotoFrame(*d->root, 0);
+  d->actionsThisTick = 0;
+  d->runQueue();
+  d->rebuild();
+  d->changed = QRectF(QPointF(0, 0), stageSize());
+}
+
+Player::~Player() = default;
+
+QSizeF Player::stageSize() const {
+  return QSizeF(d->movie->stage.width() / 20.0, d->movie->stage.height() / 20.0);
+}
+QColor Player::backgroundColor() const { return QColor::fromRgb(d->movie->background); }
+double Player::frameRate() const { return d->movie->frameRate; }
+int Player::frameCount() const { return std::max<int>(1, int(d->movie->root.frames.size())); }
+int Player::currentFrame() const { return std::max(0, d->root->frame) + 1; }
+bool Player::isPlaying() const { return d->root->playing; }
+void Player::setPlaying(bool playing) { d->root->playing = playing; }
+
+void Player::advance() {
+  // Newest timelines first, the main timeline last; clips removed meanwhile are passed over.
+  std::vector<std::weak_ptr<Clip>> order;
+  auto& all = d->allClips;
+  all.erase(std::remove_if(all.begin(), all.end(), [](const auto& w) { return w.expired(); }),
+            all.end());
+  order.assign(all.rbegin(), all.rend());
+  d->actionsThisTick = 0;
+  d->createdThisTick = 0;
+  for (const auto& w : order)
+    if (auto c = w.lock()) d->step(*c);
+  d->runQueue();
+  d->rebuild();
+}
+
+void Player::gotoFrame(int frame) {
+  if (frame < 1) return;
+  d->actionsThisTick = 0;
+  d->createdThisTick = 0;
+  d->gotoFrame(*d->root, frame - 1);
+  d->runQueue();
+  d->rebuild();
+}
+
+void Player::render(QPainter& painter, const QRectF& target, bool paintBackground) const {
+  const QSizeF stage = stageSize();
+  if (stage.isEmpty() || target.isEmpty()) return;
+  const double s = std::min(target.width() / stage.width(), target.height() / stage.height());
+  const QRectF area(target.x() + (target.width() - s * stage.width()) / 2,
+                    target.y() + (target.height() - s * stage.height()) / 2, s * stage.width(),
+                    s * stage.height());
+  painter.save();
+  const QTransform base = painter.worldTransform();
+  painter.setClipRect(area, Qt::IntersectClip);
+  if (paintBackground) painter.fillRect(area, backgroundColor());
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // Stage twips -> target: scale to pixels, then to the show-all area.
+  const QTransform view = QTransform::fromScale(s / 20, s / 20) *
+                          QTransform::fromTranslate(area.x(), area.y()) * base;
+  int mask = -1;
+  bool saved = false;
+  for (const Item& it : d->flat.items) {
+    if (it.mask != mask) {
+      if (saved) painter.restore();
+      saved = false;
+      mask = it.mask;
+      if (mask >= 0) {
+        painter.save();
+        saved = true;
+        painter.setWorldTransform(view);
+        for (const QPainterPath& p : d->flat.masks[size_t(mask)]) painter.setClipPath(p, Qt::IntersectClip);
+      }
+    }
+    d->paintItem(painter, it, view);
+  }
+  if (saved) painter.restore();
+  painter.restore();
+}
+
+QRectF Player::changedStageRect() const { return d->changed; }
+
+}  // namespace kc::swf
