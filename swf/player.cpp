@@ -596,7 +596,8 @@ struct Player::Impl {
     pushState();
     for (const auto& [depth, inst] : c.list) {
       const size_t before = active.size();
-      std::erase_if(active, [depth](const auto& m) { return m.first < depth; });
+      // Captured by copy under a new name: clang 14 cannot capture a structured binding.
+      std::erase_if(active, [d = depth](const auto& m) { return m.first < d; });
       bool changedMasks = active.size() != before;
       if (inst.clipDepth > 0) {
         if (inst.clipDepth > depth) {
