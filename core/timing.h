@@ -21,6 +21,10 @@ inline constexpr int kStripStepTwips = 100;      // question strip: twips per ti
 inline constexpr int kPanelStepTwips = 1000;     // question panel: growth per tick
 
 inline constexpr int kMinimisedOnTopMs = 50;  // minimised window keeps itself on top
+// The shortest automatic style change the show accepts: the settings box lets a teacher type
+// "0", and a shorter period would reload the animations without pause and burn a whole core.
+inline constexpr int kStyleChangeMinMs = 1000;
+inline constexpr int kMsPerSecond = 1000;  // the style change period is set in seconds
 inline constexpr int kSnapshotDelayMs = 1000;  // wait before the crossword picture is taken
 
 }  // namespace kc::timing

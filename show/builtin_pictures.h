@@ -17,5 +17,18 @@ QPixmap clockFace();
 void loadClock(PictureBox* clock, const QString& clockFile);
 // The side panel's background and handle: 230 × 50 pixels, with a grip at its left edge.
 QPixmap sidePanel();
+// The close panel's background: 226 × 45 pixels in the side panel's colours, with a small
+// cross at its right end telling that a click on it (outside its buttons) closes it.
+QPixmap closePanel();
+
+// The commands of the side and close panels draw their own pictures, in the side panel's
+// colours, so they read on every skin.
+enum class PanelIcon {
+  ClosePanel,  // Command1: opens the close panel (a power sign)
+  Video,       // Command6: a film frame with a play mark
+  Minimise,    // outcmd1: a bar with an arrow down onto it
+  TurnOff,     // outcmd2: a red power sign
+};
+QPixmap panelButton(PanelIcon icon, QSize pixels);
 
 }  // namespace kc::builtin

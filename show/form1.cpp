@@ -8,6 +8,7 @@
 #include "core/players/media_player.h"
 #include "core/players/players.h"
 #include "core/steps.h"
+#include "core/style_list.h"
 #include "core/text/vn_label.h"
 #include "core/timing.h"
 #include "core/twips.h"
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -205,6 +208,8 @@ void Form1::build() {
     }
   }
 
+  buildClosePanel();
+
   frame2_ = new QWidget(this);
   frame2_->setObjectName(QStringLiteral("Frame2"));
   frame2_->setAutoFillBackground(true);
@@ -234,6 +239,18 @@ void Form1::build() {
   image6_->setCursor(Qt::PointingHandCursor);
   twips::place(image6_, 0, 0, 3450, 750);
   connect(image6_, &PictureBox::clicked, this, &Form1::toggleSidePanel);
+  command1_ = new PictureButton(frame3_);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  twips::place(command1_, 360, 120, 615, 525);
+  command1_->setPicture(builtin::panelButton(builtin::PanelIcon::ClosePanel, command1_->size()));
+  command1_->setToolTip(displayText(u"Thoát", FontFace::System));
+  connect(command1_, &PictureButton::clicked, this, &Form1::openClosePanel);
+  command6_ = new PictureButton(frame3_);
+  command6_->setObjectName(QStringLiteral("Command6"));
+  twips::place(command6_, 1080, 120, 615, 495);
+  command6_->setPicture(builtin::panelButton(builtin::PanelIcon::Video, command6_->size()));
+  command6_->setToolTip(QStringLiteral("Video"));
+  connect(command6_, &PictureButton::clicked, this, &Form1::showMediaPanel);
   exitcmd_ = new PictureButton(frame3_);
   exitcmd_->setObjectName(QStringLiteral("Exitcmd"));
   // A system-font text, shown as it stands.
@@ -272,6 +289,59 @@ void Form1::build() {
   countdown_ = std::make_unique<Countdown>(
       Countdown::Kind::Show, program().settings(),
       Countdown::Parts{clock_, seclabel_, timers_[2], timers_[3], pl1_, pl2_});
+}
+
+// Frame1 offers the two ways out of the show that do not go back to the menu. Its captions
+// are TCVN3, light on the panel's dark wood; each stands to the left of its button.
+void Form1::buildClosePanel() {
+  frame1_ = new QWidget(this);
+  frame1_->setObjectName(QStringLiteral("Frame1"));
+  twips::place(frame1_, 9240, 9960, 3435, 675);
+  frame1_->hide();
+  image3_ = new PictureBox(frame1_, PictureBox::Fit::Stretch);
+  image3_->setObjectName(QStringLiteral("Image3"));
+  image3_->setPicture(builtin::closePanel());
+  twips::place(image3_, 0, 0, 3390, 675);
+  connect(image3_, &PictureBox::clicked, this, &Form1::closeClosePanel);
+
+  auto* line1 = new QWidget(frame1_);
+  line1->setObjectName(QStringLiteral("Line1"));
+  line1->setAutoFillBackground(true);
+  QPalette lp = line1->palette();
+  lp.setColor(QPalette::Window, QColor(200, 160, 80));
+  line1->setPalette(lp);
+  twips::place(line1, 1470, 105, 15, 465);
+
+  const struct {
+    VnLabel*& label;
+    const char* labelName;
+    QStringView caption;
+    int captionLeft;
+    PictureButton*& button;
+    const char* buttonName;
+    builtin::PanelIcon icon;
+    int buttonLeft;
+    void (Form1::*action)();
+  } commands[] = {
+      {outlabel_, "outlabel", u"Thu nhá", 60, outcmd1_, "outcmd1", builtin::PanelIcon::Minimise,
+       960, &Form1::minimise},
+      {label11_, "Label11", u"T¾t", 1560, outcmd2_, "outcmd2", builtin::PanelIcon::TurnOff, 2640,
+       &Form1::turnOff},
+  };
+  for (const auto& c : commands) {
+    c.label = new VnLabel(frame1_, FontSpec{FontFace::VnTime, 12});
+    c.label->setObjectName(QString::fromLatin1(c.labelName));
+    c.label->setCodes(c.caption.toString());
+    c.label->setTextColour(valueFromColour(QColor(255, 240, 200)));
+    c.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    twips::place(c.label, c.captionLeft, 120, c.buttonLeft - c.captionLeft - 60, 435);
+    c.button = new PictureButton(frame1_);
+    c.button->setObjectName(QString::fromLatin1(c.buttonName));
+    twips::place(c.button, c.buttonLeft, 120, 435, 435);
+    c.button->setPicture(builtin::panelButton(c.icon, c.button->size()));
+    c.button->setToolTip(displayText(c.caption, FontFace::VnTime));
+    connect(c.button, &PictureButton::clicked, this, c.action);
+  }
 }
 
 void Form1::load() {
@@ -363,13 +433,16 @@ void Form1::viTri() {
 }
 
 void Form1::startStyleTimer() {
+  timers_[4]->stop();
   const Settings s = program().settings();
-  if (s.real(settings::kAutoStyle) == 1) {
-    timers_[4]->setInterval(int(std::lround(s.real(settings::kAutoStyleInterval) * 1000)));
-    timers_[4]->start();
-  } else {
-    timers_[4]->stop();
-  }
+  if (s.real(settings::kAutoStyle) != 1) return;
+  const double ms = s.real(settings::kAutoStyleInterval) * timing::kMsPerSecond;
+  // Below a second (the settings box accepts "0") the animations would be reloaded without
+  // pause: no automatic change then, as for a value that is no number.
+  if (!(ms >= timing::kStyleChangeMinMs)) return;
+  // A period longer than a timer can hold is as good as never.
+  timers_[4]->setInterval(int(std::lround(std::min(ms, double(std::numeric_limits<int>::max())))));
+  timers_[4]->start();
 }
 
 void Form1::layoutBoard() {
@@ -626,11 +699,47 @@ void Form1::timer3Tick() { countdown_->dropTick(); }
 void Form1::timer4Tick() { countdown_->countTick(); }
 
 void Form1::timer5Tick() {
-  std::mt19937 random(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF));
-  const double x = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+  double x = 0;
+  if (styleDraw_) {
+    x = styleDraw_();
+  } else {
+    std::mt19937 random(
+        static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF));
+    x = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+  }
   // Halves to even, as the old conversion rounded.
-  styleNumber_ = int(std::nearbyint(x * 10));
-  emit styleNumberDrawn(styleNumber_);
+  styleNumber_ = int(std::nearbyint(x * kStyleNumbers));
+  applyStyle();
+}
+
+// Only what lies behind the board changes (the three animations and the wallpaper): a
+// question, clock or picture that is up stays as it is, where it is.
+void Form1::applyStyle() {
+  const QStringList styles = styleList(program().folder());
+  // A number past the end of the list names no style: nothing changes.
+  if (styleNumber_ < 0 || styleNumber_ >= styles.size()) return;
+  const QString file = program().path(data::kStylesFolder.toString() + styles[styleNumber_]);
+  // Style file lines: 1 skin (the show keeps the skin it opened with), 2 wallpaper,
+  // 3 background animation, 4 mouse-move animation, 5 corner animation.
+  const struct {
+    FlashPlayer* player;
+    QStringView folder;
+    int line;
+  } movies[] = {{flhback_, data::kBackgroundFlashFolder, 3},
+                {flashCorner_, data::kCornerFlashFolder, 5},
+                {mmFlash_, data::kMouseFlashFolder, 4}};
+  for (const auto& m : movies) {
+    QString movie;
+    if (!step([&] { movie = program().path(m.folder.toString() + GetLine(file, m.line)); }))
+      return;
+    if (!FileExists(movie)) return;
+    m.player->setMovie(movie);
+  }
+  QString wallpaper;
+  if (!step([&] { wallpaper = GetLine(file, 2); })) return;
+  // "MÆc ®Þnh" names no picture: the current background stays.
+  if (wallpaper == data::kDefaultWallpaper) return;
+  step([&] { image1_->load(program().path(data::kWallpaperFolder.toString() + wallpaper)); });
 }
 
 void Form1::toggleSidePanel() {
@@ -638,9 +747,43 @@ void Form1::toggleSidePanel() {
     twips::setLeft(frame3_, kWidth - twips::width(frame3_));
     sidePanelState_ = 0;
   } else {
-    twips::setLeft(frame3_, kWidth - kSidePanelStrip);
-    sidePanelState_ = 1;
+    pullSidePanelIn();
   }
+}
+
+void Form1::pullSidePanelIn() {
+  twips::setLeft(frame3_, kWidth - kSidePanelStrip);
+  sidePanelState_ = 1;
+}
+
+void Form1::openClosePanel() { frame1_->show(); }
+
+void Form1::closeClosePanel() { frame1_->hide(); }
+
+void Form1::minimise() {
+  // Without the small window there would be no way back to the show: it then stays up.
+  if (!program().show(windows::kMinimised)) return;
+  hide();
+  frame1_->hide();
+  pullSidePanelIn();
+}
+
+void Form1::turnOff() {
+  // Nothing goes on counting or sounding while the windows close.
+  for (QTimer* t : timers_) t->stop();
+  for (MediaPlayer* p : {media_, pl1_, pl2_, wm1_}) p->setUrl(QString());
+  program().end();
+}
+
+void Form1::showMediaPanel() {
+  // Until the media panel exists there is nowhere to go: the show stays up.
+  if (!program().show(windows::kMediaPanel)) return;
+  hide();
+}
+
+void Form1::stayOnTop() {
+  show();
+  raise();
 }
 
 void Form1::exitShow() {

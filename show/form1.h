@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -45,6 +46,7 @@ class Form1 : public Window {
   static constexpr int kRightLeft = 13860;
   static constexpr int kWrongLeft = 14550;
   static constexpr int kSidePanelStrip = 200;        // what shows of the side panel when pulled in
+  static constexpr int kStyleNumbers = 10;           // the style change draws 0..10
   static constexpr std::int32_t kHighlight = 33023;  // orange: the row under the mouse
 
   explicit Form1(Program& program);
@@ -77,14 +79,22 @@ class Form1 : public Window {
   VnLabel* label4() const { return label4_; }
   // i = 1..6: Label5 .. Label10.
   VnLabel* welcomeLine(int i) const { return welcome_[i - 1]; }
+  QWidget* frame1() const { return frame1_; }
   QWidget* frame2() const { return frame2_; }
   QWidget* frame3() const { return frame3_; }
   PictureBox* image1() const { return image1_; }
   PictureBox* image2() const { return image2_; }
+  PictureBox* image3() const { return image3_; }
   PictureBox* image5() const { return image5_; }
   PictureBox* image6() const { return image6_; }
   PictureBox* clock() const { return clock_; }
   PictureButton* exitButton() const { return exitcmd_; }
+  PictureButton* command1() const { return command1_; }
+  PictureButton* command6() const { return command6_; }
+  PictureButton* outcmd1() const { return outcmd1_; }
+  PictureButton* outcmd2() const { return outcmd2_; }
+  VnLabel* outlabel() const { return outlabel_; }
+  VnLabel* label11() const { return label11_; }
   MediaPlayer* media() const { return media_; }
   MediaPlayer* pl1() const { return pl1_; }
   MediaPlayer* pl2() const { return pl2_; }
@@ -112,8 +122,24 @@ class Form1 : public Window {
   void revealCell(int row, int position);
   void clickClock();
   void clickSeconds();
-  void toggleSidePanel();
-  void exitShow();
+  void toggleSidePanel();        // Image6
+  void openClosePanel();         // Command1
+  void closeClosePanel();        // Image3
+  void minimise();               // outcmd1: the small window stands in for the show
+  void turnOff();                // outcmd2: ends the program at once
+  void showMediaPanel();         // Command6
+  void exitShow();               // Exitcmd
+  // Command2 ("Ontop"): back on top of the other windows and visible, without taking the
+  // focus or moving; how the minimised window brings the show back.
+  void stayOnTop();
+
+  // Applies the style whose place in the style list is the style number: the three
+  // animations and the wallpaper, stopping at the first that cannot be had.
+  void applyStyle();
+  // The style change's random number x, 0 <= x < 1. By default a generator reseeded from the
+  // clock at every draw; tests fix it.
+  using StyleDraw = std::function<double()>;
+  void setStyleDraw(StyleDraw draw) { styleDraw_ = std::move(draw); }
 
   // Timer steps.
   void timer1Tick();
@@ -122,17 +148,15 @@ class Form1 : public Window {
   void timer4Tick();
   void timer5Tick();
 
- signals:
-  // The automatic style change drew a style number (0..10) to apply.
-  void styleNumberDrawn(int number);
-
  private:
   void build();
+  void buildClosePanel();
   void taoGiaoDien();
   void chinhochu();
   void viTri();
   void startStyleTimer();
   void layoutBoard();
+  void pullSidePanelIn();
   void readFile();
   void welcome();
   void fillRow(int row);
@@ -150,6 +174,7 @@ class Form1 : public Window {
   QString giaodien_;
   int sidePanelState_ = 1;
   int styleNumber_ = 0;
+  StyleDraw styleDraw_;
 
   std::array<std::array<LetterCell*, kPositions + 1>, kRows + 1> cells_{};
   std::array<VnLabel*, kRows + 1> rowLabels_{};
@@ -164,14 +189,22 @@ class Form1 : public Window {
   VnLabel* seclabel_ = nullptr;
   VnLabel* label3_ = nullptr;
   VnLabel* label4_ = nullptr;
+  QWidget* frame1_ = nullptr;
   QWidget* frame2_ = nullptr;
   QWidget* frame3_ = nullptr;
   PictureBox* image1_ = nullptr;
   PictureBox* image2_ = nullptr;
+  PictureBox* image3_ = nullptr;
   PictureBox* image5_ = nullptr;
   PictureBox* image6_ = nullptr;
   PictureBox* clock_ = nullptr;
   PictureButton* exitcmd_ = nullptr;
+  PictureButton* command1_ = nullptr;
+  PictureButton* command6_ = nullptr;
+  PictureButton* outcmd1_ = nullptr;
+  PictureButton* outcmd2_ = nullptr;
+  VnLabel* outlabel_ = nullptr;
+  VnLabel* label11_ = nullptr;
   MediaPlayer* media_ = nullptr;
   MediaPlayer* pl1_ = nullptr;
   MediaPlayer* pl2_ = nullptr;

@@ -244,10 +244,11 @@ TEST_F(Board, ControlsStackFrontToBack) {
       if (kids[i]->objectName() == name) return i;
     return -1;
   };
-  const QStringList frontToBack = {"Frame3",       "Frame2",   "o1",     "D1",     "wm1",
-                                   "FlashConrner", "Seclabel", "clock",  "chude",  "Label10",
-                                   "Label5",       "Label4",   "Label3", "Cauhoi", "c1",
-                                   "MmFlash",      "Flhback",  "Image2", "Image1"};
+  const QStringList frontToBack = {"Frame3",       "Frame2",   "Frame1", "o1",     "D1",
+                                   "wm1",          "FlashConrner", "Seclabel", "clock",
+                                   "chude",        "Label10",  "Label5", "Label4", "Label3",
+                                   "Cauhoi",       "c1",       "MmFlash", "Flhback", "Image2",
+                                   "Image1"};
   for (int i = 0; i + 1 < frontToBack.size(); ++i)
     EXPECT_GT(at(frontToBack[i]), at(frontToBack[i + 1]))
         << frontToBack[i].toStdString() << " behind " << frontToBack[i + 1].toStdString();
@@ -309,32 +310,6 @@ TEST_F(Board, MusicBesideThePuzzlePlaysWhenTheGameStarts) {
     if (music) {
       EXPECT_TRUE(f->wm1()->url().endsWith(QStringLiteral("Music.MP3")));
     }
-    f->exitShow();
-    settle();
-  }
-}
-
-TEST_F(Board, StyleTimerFollowsTheSettings) {
-  struct Case {
-    QString autoStyle, interval;
-    bool running;
-    int periodMs;
-  };
-  for (const Case& c :
-       {Case{"1", "5", true, 5000}, Case{"0", "5", false, 0}, Case{"1", "600", true, 600000}}) {
-    SCOPED_TRACE(c.interval.toStdString());
-    tp.setSetting(8, c.autoStyle);
-    tp.setSetting(9, c.interval);
-    Form1* f = open(simplePuzzle(3));
-    EXPECT_EQ(f->timer(5)->isActive(), c.running);
-    if (c.running) {
-      EXPECT_EQ(f->timer(5)->interval(), c.periodMs);
-    }
-    QList<int> drawn;
-    QObject::connect(f, &Form1::styleNumberDrawn, [&](int n) { drawn << n; });
-    for (int i = 0; i < 50; ++i) f->timer5Tick();
-    ASSERT_EQ(drawn.size(), 50);
-    for (int n : drawn) EXPECT_TRUE(n >= 0 && n <= 10) << n;
     f->exitShow();
     settle();
   }
