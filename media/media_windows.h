@@ -3,6 +3,6 @@
 
 namespace kc {
 class Program;
-// SelectMedia (the media check).
+// SelectMedia (the media check) and Mediaform (the show's media panel).
 void registerMediaWindows(Program& program);
 }  // namespace kc

@@ -1,0 +1,229 @@
+#include "media/mediaform.h"
+
+#include "core/file_paths.h"
+#include "core/players/media_player.h"
+#include "core/players/players.h"
+#include "core/steps.h"
+#include "core/twips.h"
+#include "core/window_names.h"
+
+#include <QCloseEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace kc {
+
+namespace {
+
+struct ButtonPlace {
+  QStringView name;
+  QRect twips;
+};
+
+// The slot buttons, slot 1 first, as the panel was laid out.
+constexpr ButtonPlace kSlotPlaces[Mediaform::kSlots] = {
+    {u"Image1", QRect(30, -15, 870, 705)},  {u"Image3", QRect(1035, -15, 900, 705)},
+    {u"Image4", QRect(2070, 0, 855, 690)},  {u"Image5", QRect(3045, 15, 825, 735)},
+    {u"Image6", QRect(4005, 30, 855, 660)}, {u"Image7", QRect(4965, 45, 825, 660)},
+    {u"Image8", QRect(6000, 30, 810, 690)}, {u"Image9", QRect(6930, 30, 795, 645)}};
+constexpr ButtonPlace kExitPlace{u"Image2", QRect(14700, 0, 705, 810)};
+constexpr QRect kPlayerPlace(30, 690, 15360, 10245);
+constexpr QSize kBackgroundSize(1024, 768);
+
+// A light line: black, the old border colour, is lost on the dark blue of a projected panel.
+const QColor kBorderColour(255, 255, 255);
+
+// The panel's blue background: a deep gradient with a lighter band behind the buttons.
+QPixmap bluePicture() {
+  QPixmap pm(kBackgroundSize);
+  QPainter p(&pm);
+  QLinearGradient body(0, 0, 0, pm.height());
+  body.setColorAt(0, QColor(16, 52, 128));
+  body.setColorAt(1, QColor(4, 16, 56));
+  p.fillRect(pm.rect(), body);
+  const int band = twips::toPixels(kPlayerPlace.top());
+  QLinearGradient top(0, 0, 0, band);
+  top.setColorAt(0, QColor(70, 130, 220));
+  top.setColorAt(1, QColor(24, 72, 160));
+  p.fillRect(QRect(0, 0, pm.width(), band), top);
+  p.setPen(QColor(140, 190, 255));
+  p.drawLine(0, band - 1, pm.width(), band - 1);
+  return pm;
+}
+
+// A round glossy disc filling `r`, in the given colours.
+void paintDisc(QPainter& p, const QRectF& r, const QColor& light, const QColor& dark) {
+  QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), r.width() * 0.7);
+  g.setColorAt(0, light);
+  g.setColorAt(1, dark);
+  p.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+  p.setBrush(g);
+  p.drawEllipse(r);
+}
+
+// A slot button: a round music-note icon with the slot number beside it.
+QPixmap slotPicture(QSize size, int slot) {
+  QPixmap pm(size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal d = qMin(size.height() - 6, size.width() * 3 / 5);
+  const QRectF disc(3, (size.height() - d) / 2, d, d);
+  paintDisc(p, disc, QColor(255, 226, 120), QColor(220, 120, 0));
+
+  // An eighth note: head, stem and flag.
+  const qreal u = d / 10;
+  const QPointF head = disc.center() + QPointF(-1.2 * u, 2.2 * u);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(40, 24, 8));
+  p.save();
+  p.translate(head);
+  p.rotate(-20);
+  p.drawEllipse(QPointF(0, 0), 1.7 * u, 1.2 * u);
+  p.restore();
+  const QPointF stemBottom = head + QPointF(1.5 * u, 0);
+  const QPointF stemTop = stemBottom - QPointF(0, 5.6 * u);
+  p.setPen(QPen(QColor(40, 24, 8), qMax<qreal>(1.5, 0.6 * u), Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(stemBottom, stemTop);
+  QPainterPath flag(stemTop);
+  flag.cubicTo(stemTop + QPointF(0.4 * u, 1.6 * u), stemTop + QPointF(2.8 * u, 1.8 * u),
+               stemTop + QPointF(2.2 * u, 4.0 * u));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(flag);
+
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setBold(true);
+  font.setPixelSize(qMax(10, int(d * 0.55)));
+  p.setFont(font);
+  p.setPen(QColor(0, 0, 0, 140));
+  const QRectF number(disc.right() + 1, 0, size.width() - disc.right() - 1, size.height());
+  p.drawText(number.translated(1, 1), Qt::AlignCenter, QString::number(slot));
+  p.setPen(QColor(255, 255, 255));
+  p.drawText(number, Qt::AlignCenter, QString::number(slot));
+  return pm;
+}
+
+// The exit button: a round blue play arrow.
+QPixmap exitPicture(QSize size) {
+  QPixmap pm(size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal d = qMin(size.width(), size.height()) - 6;
+  const QRectF disc((size.width() - d) / 2, (size.height() - d) / 2, d, d);
+  paintDisc(p, disc, QColor(150, 210, 255), QColor(10, 70, 190));
+  const qreal u = d / 10;
+  const QPointF c = disc.center() + QPointF(0.6 * u, 0);
+  const QPointF arrow[] = {c + QPointF(-2.6 * u, -3.2 * u), c + QPointF(3.0 * u, 0),
+                           c + QPointF(-2.6 * u, 3.2 * u)};
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPolygon(arrow, 3);
+  return pm;
+}
+
+Mediaform::Button* makeButton(QWidget* parent, const ButtonPlace& place) {
+  auto* b = new Mediaform::Button(parent);
+  b->setObjectName(place.name.toString());
+  twips::place(b, place.twips);
+  b->setCursor(Qt::PointingHandCursor);
+  return b;
+}
+
+}  // namespace
+
+void Mediaform::Button::setBordered(bool on) {
+  if (bordered_ == on) return;
+  bordered_ = on;
+  update();
+}
+
+void Mediaform::Button::paintEvent(QPaintEvent* e) {
+  PictureBox::paintEvent(e);
+  if (!bordered_) return;
+  QPainter p(this);
+  p.setPen(kBorderColour);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+Mediaform::Mediaform(Program& program) : Window(program, windows::kMediaPanel) {
+  setWindowFlag(Qt::FramelessWindowHint);
+  setFixedSize(twips::toPixels(QRect(0, 0, kWidth, kHeight)).size());
+  background_ = bluePicture();
+
+  for (int k = 1; k <= kSlots; ++k) {
+    Button* b = makeButton(this, kSlotPlaces[k - 1]);
+    b->setPicture(slotPicture(b->size(), k));
+    connect(b, &PictureBox::clicked, this, [this, k] { playSlot(k); });
+    slots_[k - 1] = b;
+  }
+  image2_ = makeButton(this, kExitPlace);
+  image2_->setPicture(exitPicture(image2_->size()));
+  image2_->setToolTip(QStringLiteral("Click to exit"));
+  connect(image2_, &PictureBox::clicked, this, &Mediaform::exitPanel);
+
+  wm1_ = program.players().createMediaPlayer(this, true);
+  wm1_->setObjectName(QStringLiteral("wm1"));
+  twips::place(wm1_, kPlayerPlace);
+}
+
+void Mediaform::load() {
+  step([&] {
+    const QPoint topLeft = twips::centredOnScreen(kWidth, kHeight);
+    twips::place(this, topLeft.x(), topLeft.y(), kWidth, kHeight);
+  });
+}
+
+QString Mediaform::slotPath(const QString& puzzlePath, int slot, QStringView extension) {
+  const QString folder = GetFolderPath(puzzlePath);
+  // Without a folder the name would land in the file system's root.
+  if (folder.isEmpty()) return {};
+  // The name exactly as written: a file system that tells case apart finds only these.
+  return folder + QLatin1Char('/') + QStringLiteral("mediavideo") + QString::number(slot) +
+         extension.toString();
+}
+
+void Mediaform::playSlot(int slot) {
+  if (slot < 1 || slot > kSlots) return;
+  step([&] {
+    // The show's puzzle, read at every click; a panel opened without the show finds nothing.
+    const Window* show = program().loaded(windows::kShow);
+    const QString puzzle = show ? show->property("path").toString() : QString();
+    for (QStringView extension : kExtensions) {
+      const QString file = slotPath(puzzle, slot, extension);
+      if (FileExists(file)) wm1_->setUrl(file);
+    }
+  });
+  for (int k = 1; k <= kSlots; ++k) slotButton(k)->setBordered(k == slot);
+}
+
+void Mediaform::exitPanel() {
+  if (!program().hasEnded()) {
+    if (Window* show = program().loaded(windows::kShow)) show->show();
+  }
+  step([&] { wm1_->setUrl(QString()); });
+  program().unload(windows::kMediaPanel);
+}
+
+int Mediaform::borderedSlot() const {
+  for (int k = 1; k <= kSlots; ++k)
+    if (slotButton(k)->isBordered()) return k;
+  return 0;
+}
+
+void Mediaform::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(kBackColour));
+  p.drawPixmap(0, 0, background_);
+}
+
+void Mediaform::closeEvent(QCloseEvent* e) {
+  // Otherwise the show would stay hidden and the program would run on with no window to go
+  // back to. An unload only hides the panel, so this runs only for a close from outside.
+  if (program().loaded(windows::kMediaPanel) == this) exitPanel();
+  e->accept();
+}
+
+}  // namespace kc

@@ -1,0 +1,237 @@
+// The media panel: its layout, playing a slot's files, the border, Exit, and a real video
+// decoded by the real player.
+
+#include "core/players/media_player.h"
+#include "core/twips.h"
+#include "core/window_names.h"
+#include "media/tests/panel_fixture.h"
+#include "media/tests/video_fixture.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QMediaPlayer>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace kc::testing {
+namespace {
+
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// Records every path handed to a player while it lives.
+struct Handed {
+  explicit Handed(MediaPlayer* player)
+      : connection(QObject::connect(player, &MediaPlayer::urlSet,
+                                    [this](const QString& u) { urls << u; })) {}
+  ~Handed() { QObject::disconnect(connection); }
+  QStringList urls;
+  QMetaObject::Connection connection;
+};
+
+using Panel = PanelTest;
+
+TEST_F(Panel, OpensBorderlessCentredWithItsButtonsAndAQuietPlayer) {
+  Mediaform* p = openPanel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->size(), QSize(1027, 768));
+  EXPECT_TRUE(p->windowFlags() & Qt::FramelessWindowHint);
+  const QPoint centred = twips::centredOnScreen(15405, 11520);
+  EXPECT_EQ(p->pos(), QPoint(twips::toPixels(centred.x()), twips::toPixels(centred.y())));
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_FALSE(show()->isVisible());
+
+  const struct {
+    const char* name;
+    QRect twips;
+  } places[] = {{"Image1", {30, -15, 870, 705}},  {"Image3", {1035, -15, 900, 705}},
+                {"Image4", {2070, 0, 855, 690}},  {"Image5", {3045, 15, 825, 735}},
+                {"Image6", {4005, 30, 855, 660}}, {"Image7", {4965, 45, 825, 660}},
+                {"Image8", {6000, 30, 810, 690}}, {"Image9", {6930, 30, 795, 645}},
+                {"Image2", {14700, 0, 705, 810}}, {"wm1", {30, 690, 15360, 10245}}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    auto* w = p->findChild<QWidget*>(QString::fromLatin1(place.name));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(twips::rect(w), place.twips);
+    EXPECT_EQ(w->geometry(), twips::toPixels(place.twips));
+  }
+  for (int k = 1; k <= Mediaform::kSlots; ++k) {
+    EXPECT_EQ(p->slotButton(k)->objectName(), places[k - 1].name);
+    EXPECT_FALSE(p->slotButton(k)->picture().isNull());
+  }
+  EXPECT_EQ(p->exitButton()->toolTip(), "Click to exit");
+  EXPECT_EQ(p->borderedSlot(), 0);
+  EXPECT_EQ(p->player()->url(), "");
+  EXPECT_TRUE(p->player()->isVisible());
+
+  // The blue picture covers 1024 × 768; the window's colour shows in the last columns.
+  EXPECT_EQ(p->backgroundPicture().size(), QSize(1024, 768));
+  const QImage shot = p->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(1025, 750), QColor(128, 255, 255));
+  const QColor blue = shot.pixelColor(500, 750);
+  EXPECT_GT(blue.blue(), blue.red() + 40);
+  EXPECT_GT(blue.blue(), blue.green() + 20);
+}
+
+// Every file of the slot is handed over in the order of the extensions; the last one plays.
+TEST_F(Panel, ASlotHandsEveryFileFoundToThePlayer) {
+  const QStringList all = {".mp3", ".wav", ".mid", ".avi", ".flv", ".mp4", ".mkv", ".mov"};
+  struct Case {
+    int slot;
+    QStringList extensions;  // files "mediavideo<slot>" + these
+    QStringList played;      // what reaches the player, in order
+  };
+  const Case cases[] = {
+      {1, {".mp4"}, {".mp4"}},
+      {2, {".mp4", ".mp3"}, {".mp3", ".mp4"}},
+      {3, all, all},
+      {8, {".mov", ".wav"}, {".wav", ".mov"}},
+      // Names are matched as the file system matches them: here, case counts.
+      {4, {".MP4", ".Mp3"}, {}},
+      // Other names in the folder are not slot files.
+      {5, {".mp4.txt", ".ogg"}, {}},
+  };
+  Mediaform* p = openPanel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    for (const QString& e : c.extensions)
+      writeFile(besidePuzzle(QStringLiteral("mediavideo%1%2").arg(c.slot).arg(e)), "x");
+    Handed handed(p->player());
+    const QString before = p->player()->url();
+    click(p->slotButton(c.slot));
+    QStringList expected;
+    for (const QString& e : c.played)
+      expected << besidePuzzle(QStringLiteral("mediavideo%1%2").arg(c.slot).arg(e));
+    EXPECT_EQ(handed.urls, expected);
+    EXPECT_EQ(p->player()->url(), expected.isEmpty() ? before : expected.last());
+    EXPECT_EQ(p->borderedSlot(), c.slot);
+  }
+}
+
+// A slot with no file moves only the border: what plays goes on.
+TEST_F(Panel, AnEmptySlotMovesOnlyTheBorder) {
+  Mediaform* p = openPanel();
+  const QString clip = besidePuzzle("mediavideo3.avi");
+  writeFile(clip, "x");
+  // A folder with a slot's name is no file.
+  ASSERT_TRUE(QDir().mkpath(besidePuzzle("mediavideo5.mp4")));
+  click(p->slotButton(3));
+  ASSERT_EQ(p->player()->url(), clip);
+  ASSERT_EQ(p->borderedSlot(), 3);
+  Handed handed(p->player());
+  click(p->slotButton(5));
+  EXPECT_TRUE(handed.urls.isEmpty());
+  EXPECT_EQ(p->player()->url(), clip);
+  EXPECT_EQ(p->borderedSlot(), 5);
+  EXPECT_TRUE(p->slotButton(5)->isBordered());
+  EXPECT_FALSE(p->slotButton(3)->isBordered());
+  // The same slot again keeps its border; the exit button never takes one.
+  click(p->slotButton(5));
+  EXPECT_EQ(p->borderedSlot(), 5);
+  EXPECT_FALSE(p->exitButton()->isBordered());
+}
+
+// The border is drawn: a bordered button's edge differs from the same button without it.
+TEST_F(Panel, TheBorderShowsOnTheButton) {
+  Mediaform* p = openPanel();
+  Mediaform::Button* b = p->slotButton(3);
+  const QImage plain = p->grab(b->geometry()).toImage();
+  click(b);
+  const QImage bordered = p->grab(b->geometry()).toImage();
+  EXPECT_NE(plain.pixelColor(b->width() / 2, 0), bordered.pixelColor(b->width() / 2, 0));
+  EXPECT_EQ(bordered.pixelColor(b->width() / 2, 0), QColor(Qt::white));
+  EXPECT_EQ(plain.pixelColor(b->width() / 2, b->height() / 2),
+            bordered.pixelColor(b->width() / 2, b->height() / 2));
+}
+
+// Exit and a close from the window manager both bring the show back and silence the player;
+// the next panel starts afresh.
+TEST_F(Panel, LeavingBringsTheShowBackAndSilencesThePlayer) {
+  const struct {
+    const char* how;
+    void (*leave)(Mediaform*);
+  } ways[] = {{"Image2", [](Mediaform* p) { click(p->exitButton()); }},
+              {"Alt+F4", [](Mediaform* p) { p->close(); }}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    Mediaform* p = openPanel();
+    writeFile(besidePuzzle("mediavideo1.mp4"), "x");
+    click(p->slotButton(1));
+    Handed handed(p->player());
+    way.leave(p);
+    EXPECT_EQ(handed.urls, QStringList{""});
+    EXPECT_TRUE(show()->isVisible());
+    EXPECT_FALSE(tp.program->isLoaded(windows::kMediaPanel));
+    settle();
+
+    Mediaform* again = qobject_cast<Mediaform*>(tp.program->show(windows::kMediaPanel));
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(again->borderedSlot(), 0);
+    EXPECT_EQ(again->player()->url(), "");
+    tp.program->unload(windows::kMediaPanel);
+    settle();
+  }
+}
+
+// A panel opened without a show finds no files (never in the file system's root) and still
+// moves the border.
+TEST_F(Panel, WithoutAShowNothingIsFound) {
+  EXPECT_EQ(Mediaform::slotPath(QString(), 1, u".mp4"), "");
+  EXPECT_EQ(Mediaform::slotPath(QStringLiteral("puzzle.txt"), 1, u".mp4"), "");
+  EXPECT_EQ(Mediaform::slotPath(QStringLiteral("/lop 5/o chu.txt"), 7, u".mkv"),
+            "/lop 5/mediavideo7.mkv");
+  auto* p = qobject_cast<Mediaform*>(tp.program->show(windows::kMediaPanel));
+  ASSERT_NE(p, nullptr);
+  Handed handed(p->player());
+  p->playSlot(4);
+  EXPECT_TRUE(handed.urls.isEmpty());
+  EXPECT_EQ(p->borderedSlot(), 4);
+  click(p->exitButton());
+  EXPECT_FALSE(tp.program->isLoaded(windows::kMediaPanel));
+}
+
+// The real player decodes a real MP4 and shows its frames in the panel's video area.
+class PanelVideo : public PanelTest {
+ protected:
+  PanelVideo() : PanelTest(true) {}
+};
+
+TEST_F(PanelVideo, ARealClipReachesTheVideoArea) {
+  Mediaform* p = openPanel();
+  const QString clip = besidePuzzle("mediavideo2.mp4");
+  const QString made = writeMp4(clip, QSize(320, 240), 45);
+  ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+  writeFile(besidePuzzle("mediavideo2.mp3"), "not really a sound");
+
+  click(p->slotButton(2));
+  ASSERT_EQ(p->player()->url(), clip);
+  auto* qt = qobject_cast<QtMediaPlayer*>(p->player());
+  ASSERT_NE(qt, nullptr);
+  ASSERT_NE(qt->engine(), nullptr);
+  QVideoSink* sink = qt->engine()->videoSink();
+  ASSERT_NE(sink, nullptr) << "the player has no video area";
+
+  QImage frame;
+  QObject::connect(sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame& f) {
+    if (f.isValid() && frame.isNull()) frame = f.toImage();
+  });
+  ASSERT_TRUE(waitFor([&] { return !frame.isNull(); }, 10000))
+      << qt->engine()->errorString().toStdString();
+  EXPECT_EQ(frame.size(), QSize(320, 240));
+  // Colour bars: the first bar is light grey, the third cyan; nothing is black there.
+  const QColor grey = frame.pixelColor(20, 60);
+  const QColor cyan = frame.pixelColor(320 * 5 / 14, 60);
+  EXPECT_GT(grey.red(), 150);
+  EXPECT_GT(grey.green(), 150);
+  EXPECT_LT(cyan.red(), 80);
+  EXPECT_GT(cyan.green(), 150);
+  EXPECT_GT(cyan.blue(), 150);
+
+  click(p->exitButton());
+  EXPECT_TRUE(show()->isVisible());
+  EXPECT_EQ(qt->engine()->playbackState(), QMediaPlayer::StoppedState);
+}
+
+}  // namespace
+}  // namespace kc::testing
