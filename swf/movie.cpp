@@ -166,7 +166,13 @@ class Parser {
       }
       if (r.ub(1) == 0) {
         const quint32 flags = r.ub(5);
-        if (flags == 0) break;  // end record
+        if (flags == 0) {  // end record, unless it was cut off
+          if (r.failed()) {
+            error = QStringLiteral("shape records run past the tag");
+            return false;
+          }
+          break;
+        }
         if (flags & 0x01) {
           const int n = int(r.ub(5));
           x = r.sb(n);
@@ -642,7 +648,15 @@ class Parser {
         case kPlaceObject4: {
           Tag t = tag;
           if (t.code == kPlaceObject4) t.code = kPlaceObject3;
-          const PlaceTag p = readPlace(t);
+          PlaceTag p = readPlace(t);
+          // A character placed before its definition stays missing at that placement.
+          if (root && p.character && !movie_.characters.count(*p.character)) {
+            if (!p.move) {
+              warn(QStringLiteral("character %1 placed before it is defined").arg(*p.character));
+              break;
+            }
+            p.character.reset();
+          }
           if (p.depth > 0) frame.tags.push_back(p);
           break;
         }
