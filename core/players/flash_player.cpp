@@ -1,5 +1,9 @@
 #include "core/players/flash_player.h"
 
+#include "swf/movie.h"
+#include "swf/movie_data.h"
+#include "swf/player.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -26,6 +31,12 @@ constexpr int kNoDelayMs = 100;
 // over a full-screen movie stay a few small tiles, large enough that the list of tiles stays
 // short (a 512 × 384 movie has 768).
 constexpr int kTile = 16;
+
+// A Flash movie is read into memory whole; a file larger than anything the reader would take
+// uncompressed is refused before it is read.
+constexpr qint64 kMaxMovieFileBytes = qint64(64) << 20;
+// Flash movies are compared with what they showed before in tiles of this many control pixels.
+constexpr int kStageTile = 16;
 
 int frameDelayFrom(int readerDelay) {
   if (readerDelay <= 0) return kNoDelayMs;
@@ -345,6 +356,82 @@ struct FlashPlayer::Frames {
   }
 };
 
+// A Flash movie: our own player, and its current frame drawn at the control's size.
+struct FlashPlayer::Stage {
+  std::unique_ptr<swf::Player> player;
+  int delay = kNoDelayMs;
+  QImage frame;     // premultiplied, transparent where the movie draws nothing
+  QRegion changed;  // what the last step changed in the control
+  bool changedKnown = false;
+
+  // Where the stage lies in a control of `size`: the largest rectangle of its aspect, centred.
+  QRectF placeIn(const QSize& size) const {
+    const QSizeF stage = player->stageSize();
+    if (stage.isEmpty() || size.isEmpty()) return {};
+    const double s = std::min(size.width() / stage.width(), size.height() / stage.height());
+    const QSizeF shown = stage * s;
+    return QRectF(QPointF((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2),
+                  shown);
+  }
+
+  // Draws the part `area` of the frame into `into`, whose top left lies at area's.
+  void draw(QImage& into, const QRect& area, const QSize& size) const {
+    into.fill(Qt::transparent);
+    QPainter p(&into);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(-area.topLeft());
+    player->render(p, QRectF(QPointF(), QSizeF(size)), false);
+  }
+
+  bool isDrawnFor(const QSize& size) const { return !frame.isNull() && frame.size() == size; }
+
+  // The whole frame, drawn afresh.
+  void drawAll(const QSize& size) {
+    frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    draw(frame, frame.rect(), size);
+  }
+
+  // After the player stepped: draws again only the control pixels the step may have changed
+  // and keeps the tiles whose pixels differ. Returns those tiles.
+  QRegion drawStep() {
+    const QSize size = frame.size();
+    const QRectF stageRect = player->changedStageRect();
+    if (stageRect.isEmpty()) return {};
+    const QRectF place = placeIn(size);
+    const QSizeF stage = player->stageSize();
+    const double s = place.width() / stage.width();
+    // Anti-aliasing reaches a pixel past an outline; rounding outwards covers the rest.
+    const QRect area = QRectF(place.topLeft() + stageRect.topLeft() * s, stageRect.size() * s)
+                           .toAlignedRect()
+                           .adjusted(-2, -2, 2, 2) &
+                       frame.rect();
+    if (area.isEmpty()) return {};
+    QImage part(area.size(), QImage::Format_ARGB32_Premultiplied);
+    draw(part, area, size);
+
+    QRegion differs;
+    const int x0 = area.left() / kStageTile * kStageTile;
+    const int y0 = area.top() / kStageTile * kStageTile;
+    for (int ty = y0; ty <= area.bottom(); ty += kStageTile)
+      for (int tx = x0; tx <= area.right(); tx += kStageTile) {
+        const QRect tile = QRect(tx, ty, kStageTile, kStageTile) & area;
+        const size_t bytes = size_t(tile.width()) * 4;
+        bool same = true;
+        for (int y = tile.top(); y <= tile.bottom() && same; ++y)
+          same = std::memcmp(frame.constScanLine(y) + tile.left() * 4,
+                             part.constScanLine(y - area.top()) + (tile.left() - area.left()) * 4,
+                             bytes) == 0;
+        if (same) continue;
+        for (int y = tile.top(); y <= tile.bottom(); ++y)
+          std::memcpy(frame.scanLine(y) + tile.left() * 4,
+                      part.constScanLine(y - area.top()) + (tile.left() - area.left()) * 4, bytes);
+        differs += tile;
+      }
+    return differs;
+  }
+};
+
 FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -354,21 +441,41 @@ FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent) {
 FlashPlayer::~FlashPlayer() {
   FlashBeat::instance().cancel(this);
   delete frames_;
+  delete stage_;
 }
 
 void FlashPlayer::setMovie(const QString& path) {
   movie_ = path;
+  playing_ = true;
   FlashBeat::instance().cancel(this);
   delete frames_;
   frames_ = nullptr;
+  delete stage_;
+  stage_ = nullptr;
   decodes_ = 0;
   loadPending_ = !movie_.isEmpty();
   update();
 }
 
 bool FlashPlayer::ensureLoaded() const {
-  if (!loadPending_) return frames_ != nullptr;
+  if (!loadPending_) return frames_ != nullptr || stage_ != nullptr;
   loadPending_ = false;
+  {
+    QFile file(movie_);
+    if (file.open(QIODevice::ReadOnly) && swf::looksLikeSwf(file.peek(3))) {
+      if (file.size() > kMaxMovieFileBytes) return false;
+      const swf::LoadResult loaded = swf::loadMovie(file.readAll());
+      // Nothing on its timeline (garbage after the signature, mostly): nothing to show.
+      if (!loaded.movie || loaded.movie->root.frames.empty()) return false;
+      auto stage = std::make_unique<Stage>();
+      stage->player = std::make_unique<swf::Player>(loaded.movie);
+      if (stage->player->stageSize().isEmpty()) return false;
+      stage->delay = std::max(kMinDelayMs, int(std::lround(1000.0 / stage->player->frameRate())));
+      stage_ = stage.release();
+      updateTimer();
+      return true;
+    }
+  }
   auto f = std::make_unique<Frames>();
   f->path = movie_;
   if (!f->open()) return false;
@@ -386,12 +493,27 @@ bool FlashPlayer::ensureLoaded() const {
 
 void FlashPlayer::loadDeferred() {
   loadQueued_ = false;
-  if (!loadPending_ || !ensureLoaded() || !ensureFrame(frames_->current)) return;
+  if (!loadPending_ || !ensureLoaded()) return;
+  if (stage_) {
+    update();
+    return;
+  }
+  if (!ensureFrame(frames_->current)) return;
   update(frames_->cached[frames_->current].covered);
 }
 
 bool FlashPlayer::ensureFrame(int index) const {
   if (!ensureLoaded()) return false;
+  if (stage_) {
+    // A Flash movie has only its current frame, drawn here when the control's size is new.
+    if (size().isEmpty()) return false;
+    if (!stage_->isDrawnFor(size())) {
+      stage_->drawAll(size());
+      stage_->changedKnown = false;
+      ++decodes_;
+    }
+    return true;
+  }
   Frames* f = frames_;
   if (f->cacheSize != size()) {
     // Sized anew: the frames are made again for the new size, from the file, once. Only a
@@ -419,25 +541,38 @@ bool FlashPlayer::ensureFrame(int index) const {
   return true;
 }
 
-bool FlashPlayer::isEmpty() const { return !ensureLoaded() || frames_->count == 0; }
+bool FlashPlayer::isEmpty() const {
+  if (!ensureLoaded()) return true;
+  return stage_ ? false : frames_->count == 0;
+}
 
-int FlashPlayer::frameCount() const { return ensureLoaded() ? frames_->count : 0; }
+int FlashPlayer::frameCount() const {
+  if (!ensureLoaded()) return 0;
+  return stage_ ? stage_->player->frameCount() : frames_->count;
+}
 
-int FlashPlayer::currentFrame() const { return ensureLoaded() ? frames_->current : 0; }
+int FlashPlayer::currentFrame() const {
+  if (!ensureLoaded()) return 0;
+  // Counted from 0 here, as for pictures; the player counts from 1 as the format does.
+  return stage_ ? stage_->player->currentFrame() - 1 : frames_->current;
+}
 
 QRect FlashPlayer::frameRect() const {
   if (!ensureFrame(currentFrame())) return {};
+  if (stage_) return visibleBounds(stage_->frame);
   return frames_->cached[frames_->current].bounds;
 }
 
 QRegion FlashPlayer::changedRegion() const {
   if (!ensureFrame(currentFrame())) return {};
+  if (stage_) return stage_->changedKnown ? stage_->changed : QRegion(rect());
   const auto& fr = frames_->cached[frames_->current];
   return fr.changedKnown ? fr.changed : QRegion(rect());
 }
 
 int FlashPlayer::frameDelay() const {
   if (!ensureLoaded()) return 0;
+  if (stage_) return stage_->delay;
   const size_t i = frames_->current;
   return i < frames_->delays.size() ? frames_->delays[i] : kNoDelayMs;
 }
@@ -448,6 +583,7 @@ bool FlashPlayer::isAnimating() const {
 }
 
 qint64 FlashPlayer::cacheBytes() const {
+  if (stage_) return stage_->frame.sizeInBytes();
   if (!frames_) return 0;
   qint64 bytes = 0;
   QSet<qint64> seen;
@@ -481,7 +617,23 @@ void FlashPlayer::beatStep(qint64 due) {
 }
 
 bool FlashPlayer::advance() {
-  if (isEmpty() || frames_->count < 2) return false;
+  if (isEmpty()) return false;
+  if (stage_) {
+    // Sprites run their own timelines, so even a movie of one frame moves on.
+    stage_->player->advance();
+    if (!stage_->isDrawnFor(size())) {
+      // Not drawn yet at this size: the next paint draws it whole.
+      stage_->frame = QImage();
+      stage_->changedKnown = false;
+      update();
+    } else {
+      stage_->changed = stage_->drawStep();
+      stage_->changedKnown = true;
+      if (!stage_->changed.isEmpty()) update(stage_->changed);
+    }
+    return true;
+  }
+  if (frames_->count < 2) return false;
   Frames* f = frames_;
   // A cache made for another size cannot say where the old frame lay: repaint all then.
   const bool fresh = f->cacheSize == size() && f->current < int(f->cached.size());
@@ -512,7 +664,8 @@ bool FlashPlayer::advance() {
 
 void FlashPlayer::updateTimer() const {
   // A movie not opened yet starts its timer when it is opened.
-  const bool run = playing_ && !loadPending_ && frames_ && frames_->count > 1 && isVisible();
+  const bool run = playing_ && !loadPending_ && isVisible() &&
+                   (stage_ || (frames_ && frames_->count > 1));
   FlashBeat& beat = FlashBeat::instance();
   if (!run) {
     beat.cancel(this);
@@ -533,6 +686,11 @@ void FlashPlayer::paintEvent(QPaintEvent* e) {
   }
   // Otherwise (drawn off screen, say grabbed while hidden) the picture is wanted now.
   if (!ensureFrame(currentFrame())) return;
+  if (stage_) {
+    QPainter p(this);
+    for (const QRect& r : e->region() & rect()) p.drawImage(r.topLeft(), stage_->frame, r);
+    return;
+  }
   const auto& fr = frames_->cached[frames_->current];
   if (!e->region().intersects(fr.bounds)) return;
   QPainter p(this);

@@ -1,5 +1,8 @@
 #include "core/players/flash_player.h"
 #include "core/players/tests/media_fixtures.h"
+#include "swf/player.h"
+#include "swf/movie.h"
+#include "tools/swf_writer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegion>
 #include <QTemporaryDir>
@@ -472,6 +476,229 @@ TEST_F(FlashPlayerTest, TimerRunsOnlyWhileShownAndPlaying) {
   EXPECT_TRUE(p->isAnimating());
   p->hide();
   EXPECT_FALSE(p->isAnimating());
+}
+
+// ---- Flash movies -----------------------------------------------------------------------
+
+constexpr int kTwips = 20;
+
+// A 100 × 50 stage at 10 frames a second on a blue ground (which the control never paints): a
+// red 20 × 20 square at y 15 that moves 30 pixels right each frame, from x 10.
+QByteArray movingSquare(int frames = 3, swfw::Compression compression = swfw::Compression::None) {
+  swfw::MovieWriter movie(QSize(100, 50), 10);
+  movie.setBackground(kBlue);
+  swfw::Shape square;
+  square.fills = {swfw::FillStyle::solid(kRed)};
+  square.rect(QRect(0, 0, 20 * kTwips, 20 * kTwips), 1);
+  movie.defineShape(1, 1, square);
+  for (int f = 0; f < frames; ++f) {
+    swfw::Place p;
+    p.depth = 1;
+    p.matrix = swfw::Matrix::translate((10 + 30 * f) * kTwips, 15 * kTwips);
+    if (f == 0)
+      p.character = 1;
+    else
+      p.move = true;
+    movie.placeObject2(p);
+    movie.showFrame();
+  }
+  return movie.finish(compression);
+}
+
+// Where the square of frame `frame` lies in the stage.
+QRectF squareOn(int frame) { return QRectF(10 + 30 * frame, 15, 20, 20); }
+
+// The frame our SWF player draws after `steps` steps, as the control should show it.
+QImage expectedFrame(const QByteArray& bytes, int steps, QSize size) {
+  swf::Player player(swf::loadMovie(bytes).movie);
+  for (int i = 0; i < steps; ++i) player.advance();
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  player.render(p, QRectF(QPointF(), QSizeF(size)), false);
+  return img;
+}
+
+class FlashMovieTest : public FlashPlayerTest {
+ protected:
+  static QImage grabbed(FlashPlayer& p) {
+    return p.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+};
+
+TEST_F(FlashMovieTest, PlaysAMovieLikeAGifWhateverItsNameAndPacking) {
+  // Old Data folders hold movies under any extension; the first bytes decide.
+  struct Case {
+    QString name;
+    swfw::Compression compression;
+  };
+  const Case cases[] = {{"square.swf", swfw::Compression::None},
+                        {"Decoration.GIF", swfw::Compression::Zlib},
+                        {"square", swfw::Compression::Lzma}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    FlashPlayer p;
+    p.resize(200, 100);  // twice the stage
+    p.setMovie(write(c.name, movingSquare(3, c.compression)));
+    EXPECT_FALSE(p.isEmpty());
+    EXPECT_EQ(p.frameCount(), 3);
+    EXPECT_EQ(p.frameDelay(), 100);  // the movie's 10 frames a second
+    EXPECT_TRUE(p.isPlaying());
+    for (int step = 0; step < 4; ++step) {
+      const int frame = step % 3;
+      SCOPED_TRACE(step);
+      EXPECT_EQ(p.currentFrame(), frame);
+      const QImage img = grab(p);
+      const QPointF centre = squareOn(frame).center() * 2;
+      EXPECT_EQ(at(img, centre.x(), centre.y()), kRed);
+      // Where the square stands on the other frames, and the stage's corner: nothing, not the
+      // stage's blue.
+      const QPointF elsewhere = squareOn((frame + 1) % 3).center() * 2;
+      EXPECT_EQ(at(img, elsewhere.x(), elsewhere.y()).alpha(), 0);
+      EXPECT_EQ(at(img, 2, 2).alpha(), 0);
+      EXPECT_EQ(at(img, 197, 97).alpha(), 0);
+      p.tick();
+    }
+  }
+}
+
+TEST_F(FlashMovieTest, ShowsTheWholeStageCentredWithTransparentBands) {
+  struct Case {
+    QSize control;
+    QRectF stage;  // where the 100 × 50 stage lands
+  };
+  const Case cases[] = {
+      {{200, 200}, {0, 50, 200, 100}},   // bands above and below
+      {{400, 100}, {100, 0, 200, 100}},  // bands left and right
+      {{50, 25}, {0, 0, 50, 25}},        // smaller than the stage
+  };
+  const QString movie = write("square.swf", movingSquare());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.control.width() << "x" << c.control.height());
+    FlashPlayer p;
+    p.resize(c.control);
+    p.setMovie(movie);
+    const QImage img = grab(p);
+    const double s = c.stage.width() / 100;
+    const QRectF square(c.stage.topLeft() + squareOn(0).topLeft() * s, squareOn(0).size() * s);
+    // Anti-aliasing may soften the outermost pixel row; inside and a pixel beyond are exact.
+    EXPECT_TRUE(square.adjusted(-1, -1, 1, 1).contains(p.frameRect()));
+    EXPECT_TRUE(p.frameRect().contains(square.adjusted(1, 1, -1, -1).toRect()));
+    EXPECT_EQ(at(img, square.center().x(), square.center().y()), kRed);
+    for (QPointF outside : {square.topLeft() - QPointF(1.5, 1.5), square.bottomRight() + QPointF(1, 1),
+                            QPointF(c.stage.left() / 2, c.stage.top() / 2)})
+      EXPECT_EQ(at(img, outside.x(), outside.y()).alpha(), 0) << outside.x() << "," << outside.y();
+  }
+}
+
+TEST_F(FlashMovieTest, AStepRedrawsOnlyWhatMovedAndShowsTheWholeFrameRight) {
+  const QByteArray bytes = movingSquare();
+  QWidget parent;
+  parent.resize(200, 100);
+  auto* p = new FlashPlayer(&parent);
+  p->setGeometry(0, 0, 200, 100);
+  p->setMovie(write("square.swf", bytes));
+  p->setPlaying(false);  // only our ticks move it
+  PaintRecorder rec;
+  p->installEventFilter(&rec);
+  parent.show();
+  ASSERT_TRUE(waitFor([&] { return !p->isLoadPending() && !rec.painted.isEmpty(); }));
+  EXPECT_EQ(grabbed(*p), expectedFrame(bytes, 0, {200, 100}));
+
+  for (int step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    waitFor([] { return false; }, 30);
+    rec.painted = QRegion();
+    p->tick();
+    const QRect before = (squareOn((step - 1) % 3).toRect()).adjusted(1, 1, -1, -1);
+    const QRect after = (squareOn(step % 3).toRect()).adjusted(1, 1, -1, -1);
+    const QRegion changed = p->changedRegion();
+    EXPECT_TRUE(changed.contains(QRect(before.topLeft() * 2, before.size() * 2)));
+    EXPECT_TRUE(changed.contains(QRect(after.topLeft() * 2, after.size() * 2)));
+    // The stage's top and bottom rows hold nothing on any frame.
+    EXPECT_FALSE(changed.intersects(QRect(0, 0, 200, 20)));
+    EXPECT_FALSE(changed.intersects(QRect(0, 80, 200, 20)));
+    ASSERT_TRUE(waitFor([&] { return !rec.painted.isEmpty(); }));
+    EXPECT_TRUE(rec.painted.subtracted(changed).isEmpty()) << rec.painted.boundingRect().width();
+    // Drawn again only in part, yet exactly the frame the player draws whole.
+    EXPECT_EQ(grabbed(*p), expectedFrame(bytes, step, {200, 100}));
+    EXPECT_EQ(p->decodeCount(), 1);
+  }
+}
+
+TEST_F(FlashMovieTest, PausedPreviewHoldsTheFirstFrameAndANewMoviePlaysAtOnce) {
+  // The settings screen's background preview: created holding a movie, playing off.
+  QWidget parent;
+  parent.resize(200, 100);
+  auto* p = new FlashPlayer(&parent);
+  p->setGeometry(0, 0, 200, 100);
+  p->setMovie(write("Arrow.swf", movingSquare()));
+  p->setPlaying(false);
+  parent.show();
+  ASSERT_TRUE(waitFor([&] { return !p->isLoadPending(); }));
+  waitFor([] { return false; }, 350);  // more than three frames' time
+  EXPECT_FALSE(p->isAnimating());
+  EXPECT_EQ(p->currentFrame(), 0);
+  const QPointF first = squareOn(0).center() * 2;
+  EXPECT_EQ(at(grab(*p), first.x(), first.y()), kRed);
+
+  // The teacher picks another movie: it plays by itself.
+  p->setMovie(write("other.swf", movingSquare(2)));
+  EXPECT_TRUE(p->isPlaying());
+  ASSERT_TRUE(waitFor([&] { return !p->isLoadPending(); }));
+  EXPECT_TRUE(p->isAnimating());
+  EXPECT_TRUE(waitFor([&] { return p->currentFrame() == 1; }));
+}
+
+TEST_F(FlashMovieTest, DamagedMovieLeavesItEmptyOrShowsTheFramesItHolds) {
+  const QByteArray whole = movingSquare(3);
+  // The same movie with two frames ends exactly where the third frame's tags begin, but for its
+  // End tag: cut there, the three-frame movie has lost its last frame.
+  const QByteArray twoFrames = movingSquare(2);
+  const QByteArray lostLastFrame = whole.left(twoFrames.size() - 2);
+  swfw::MovieWriter noFrames(QSize(100, 50), 10);
+  swfw::Shape shape;
+  shape.fills = {swfw::FillStyle::solid(kRed)};
+  shape.rect(QRect(0, 0, 400, 400), 1);
+  noFrames.defineShape(1, 1, shape);
+
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    int frames;  // 0: empty
+  };
+  const Case cases[] = {
+      {"header cut short", whole.left(12), 0},
+      {"garbage after FWS", QByteArray("FWS\x0a", 4) + QByteArray(300, '\xa5'), 0},
+      {"CWS body not zlib", QByteArray("CWS\x0a\x00\x10\x00\x00", 8) + QByteArray(100, '\x33'), 0},
+      {"ZWS body not LZMA", QByteArray("ZWS\x0d\x00\x10\x00\x00", 8) + QByteArray(100, '\x5a'), 0},
+      {"no frame shown before the end", noFrames.finish(swfw::Compression::None, 3), 0},
+      {"last frame cut off", lostLastFrame, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget parent;
+    parent.resize(200, 100);
+    auto* p = new FlashPlayer(&parent);
+    p->setGeometry(0, 0, 200, 100);
+    p->setMovie(write("damaged.swf", c.bytes));
+    parent.show();
+    EXPECT_EQ(p->frameCount(), c.frames);
+    if (c.frames == 0) {
+      EXPECT_TRUE(p->isEmpty());
+      EXPECT_FALSE(p->isAnimating());
+      p->tick();
+      EXPECT_TRUE(allTransparent(grab(*p)));
+    } else {
+      for (int f = 0; f < 2 * c.frames; ++f) {
+        const QPointF centre = squareOn(f % c.frames).center() * 2;
+        EXPECT_EQ(at(grab(*p), centre.x(), centre.y()), kRed) << f;
+        p->tick();
+      }
+    }
+  }
 }
 
 TEST_F(FlashPlayerTest, ClicksGoToWhatLiesBehind) {
