@@ -13,6 +13,7 @@
 #include "tools/pictures.h"
 #include "tools/skins.h"
 #include "tools/sounds.h"
+#include "tools/swf_decorations.h"
 #include "tools/text_file.h"
 
 #include <QDir>
@@ -154,6 +155,7 @@ void generate(const QString& root) {
   writeAnimations(at(kBackgroundFlash), backgrounds, QStringLiteral("BackSelected.txt"));
   writeAnimations(at(kMouseFlash), overlays, QStringLiteral("MoveFlashSelected.txt"));
   writeAnimations(at(kCornerFlash), corners, QStringLiteral("FlashCorner.txt"));
+  swf_decorations::writeDecorations(at(kBackgroundFlash), at(kMouseFlash), at(kCornerFlash));
 
   // Styles/ and the scratch style.
   const QString defaultWallpaper = data::kDefaultWallpaper.toString();

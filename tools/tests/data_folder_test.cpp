@@ -8,12 +8,15 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "puzzle/puzzle_file.h"
+#include "swf/movie.h"
+#include "swf/player.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 #include <lame/lame.h>
@@ -318,6 +321,11 @@ constexpr AnimationFolderCase kAnimationFolders[] = {
     {data::kCornerFlashFolder, data::kCornerFlashSelected, QSize(467, 334)},
 };
 
+bool isFlashMovie(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && swf::looksLikeSwf(file.peek(3));
+}
+
 TEST_F(DataFolder, AnimationsLoopWithTransparencyAndStayLight) {
   for (const AnimationFolderCase& c : kAnimationFolders) {
     SCOPED_TRACE(c.folder.toString().toStdString());
@@ -325,6 +333,7 @@ TEST_F(DataFolder, AnimationsLoopWithTransparencyAndStayLight) {
     EXPECT_GE(files.size(), 2);
     for (const QString& file : files) {
       SCOPED_TRACE(file.toStdString());
+      if (isFlashMovie(at(c.folder.toString() + file))) continue;  // checked below
       QImageReader reader(at(c.folder.toString() + file));
       ASSERT_EQ(reader.format(), "gif");
       EXPECT_TRUE(reader.supportsAnimation());
@@ -355,6 +364,63 @@ TEST_F(DataFolder, AnimationsLoopWithTransparencyAndStayLight) {
       EXPECT_TRUE(drawn);
     }
   }
+}
+
+TEST_F(DataFolder, FlashDecorationsLoopWithTransparencyAndStayLight) {
+  for (const AnimationFolderCase& c : kAnimationFolders) {
+    SCOPED_TRACE(c.folder.toString().toStdString());
+    int movies = 0;
+    for (const QString& file : listed(c.folder, c.selectionFile)) {
+      const QString path = at(c.folder.toString() + file);
+      if (!isFlashMovie(path)) continue;
+      SCOPED_TRACE(file.toStdString());
+      ++movies;
+      const swf::LoadResult loaded = swf::loadMovieFile(path);
+      ASSERT_TRUE(loaded.movie);
+      EXPECT_TRUE(loaded.error.isEmpty()) << loaded.error.toStdString();
+      swf::Player player(loaded.movie);
+      const QSize stage = player.stageSize().toSize();
+      EXPECT_LE(stage.width(), c.maxSize.width());
+      EXPECT_LE(stage.height(), c.maxSize.height());
+      EXPECT_LE(player.frameRate(), 12.5) << "steps faster than the delivered animations";
+      EXPECT_GT(player.frameCount(), 1);
+      EXPECT_LE(player.frameCount(), 48) << "too long a loop to hold for a lesson";
+      // Every frame shows the window through it and has something drawn; what is drawn over
+      // the whole loop is its extent.
+      QRect extent;
+      for (int f = 0; f < player.frameCount(); ++f) {
+        QImage frame(stage, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        {
+          QPainter p(&frame);
+          p.setRenderHint(QPainter::Antialiasing);
+          player.render(p, QRectF(QPointF(), QSizeF(stage)), false);
+        }
+        bool transparent = false;
+        for (int y = 0; y < frame.height(); ++y) {
+          const QRgb* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+          for (int x = 0; x < frame.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+              transparent = true;
+            else
+              extent |= QRect(x, y, 1, 1);
+          }
+        }
+        EXPECT_TRUE(transparent) << "frame " << f;
+        player.advance();
+      }
+      EXPECT_FALSE(extent.isEmpty());
+      // The corner decoration stands beside the welcome lines and the board: it keeps to the
+      // bottom right of its area.
+      if (c.folder == data::kCornerFlashFolder) {
+        EXPECT_GE(extent.left(), stage.width() / 2) << extent.left();
+        EXPECT_GE(extent.top(), stage.height() / 3) << extent.top();
+      }
+    }
+    EXPECT_GE(movies, 1) << "no Flash decoration";
+  }
+  // The settings screen's background preview starts with this movie.
+  EXPECT_TRUE(isFlashMovie(at(data::kBackgroundFlashFolder.toString() + QStringLiteral("Arrow.swf"))));
 }
 
 TEST_F(DataFolder, ClockAndMinimisedPicturesDecode) {

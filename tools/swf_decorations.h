@@ -1,0 +1,71 @@
+#pragma once
+// Our own Flash decorations for the three animation folders: vector movies (gradients, curves,
+// sprites with their own loops, morphs) that the animation control plays the way the old
+// platform's movies played. They are drawn sparse and move in small areas, so a step redraws
+// little: the show runs three of them at once for a whole lesson.
+
+#include "tools/swf_writer.h"
+
+#include <QByteArray>
+#include <QPainterPath>
+#include <QPointF>
+#include <QString>
+#include <QTransform>
+
+#include <vector>
+
+namespace kc::tools::swf_decorations {
+
+// A closed outline of straight and quadratic pieces in stage pixels: what a movie's shape
+// stores, and what QPainter draws with the same curves.
+class Outline {
+ public:
+  explicit Outline(QPointF start) : start_(start) {}
+  Outline& lineTo(QPointF to);
+  Outline& quadTo(QPointF control, QPointF to);
+  Outline mapped(const QTransform& t) const;
+  QPainterPath path() const;
+  // Twice the area enclosed, positive when the outline runs clockwise on screen.
+  double signedArea() const;
+
+  struct Piece {
+    bool curve;
+    QPointF control, to;
+  };
+  QPointF start() const { return start_; }
+  const std::vector<Piece>& pieces() const { return pieces_; }
+
+ private:
+  QPointF start_;
+  std::vector<Piece> pieces_;
+};
+
+// Adds the outline to the shape's current layer filled with fill style `fill` (1-based) on its
+// inside, whichever way it runs, and stroked with line style `line` (0 = none).
+void addOutline(swfw::Shape& shape, const Outline& outline, int fill, int line = 0);
+// A circle of quadratic pieces.
+Outline circle(QPointF centre, double radius);
+
+// Gradient squares (±16384 gradient units) laid over stage pixels.
+swfw::Matrix linearGradient(QPointF from, QPointF to);
+swfw::Matrix radialGradient(QPointF centre, double radius);
+// Rotated by `degrees` (clockwise on screen), scaled, then moved to `at` (stage pixels).
+swfw::Matrix placement(QPointF at, double degrees = 0, double scale = 1);
+
+struct Decoration {
+  enum Folder { Background, MouseMove, Corner };
+  Folder folder;
+  QString fileName;
+  QByteArray movie;
+};
+
+// "Arrow.swf" (the background the settings screen's preview starts with) and one movie for each
+// of the other two folders.
+std::vector<Decoration> decorations();
+
+// Writes every decoration into its folder; throws std::runtime_error when a file cannot be
+// written.
+void writeDecorations(const QString& backgroundFolder, const QString& mouseMoveFolder,
+                      const QString& cornerFolder);
+
+}  // namespace kc::tools::swf_decorations
