@@ -553,7 +553,10 @@ class Parser {
         const quint32 index = r.ub(glyphBits);
         const int advance = r.sb(advanceBits);
         if (!font || index >= font->glyphs.size()) continue;
-        if (++glyphCount > Limits::kMaxGlyphs) break;
+        if (++glyphCount > Limits::kMaxGlyphs || drawing->elements > Limits::kMaxPathElementsPerText) {
+          warn(QStringLiteral("text %1 cut short: too many glyphs").arg(id));
+          break;
+        }
         const QPainterPath& glyph = font->glyphs[index].path;
         if (!glyph.isEmpty()) {
           const double s = height / font->em;

@@ -29,13 +29,14 @@ struct Limits {
   static constexpr qint64 kMaxBodyBytes = 64ll * 1024 * 1024;  // inflated body
   static constexpr int kMaxBitmapSide = 8192;
   static constexpr qint64 kMaxBitmapPixels = 8192ll * 8192;
-  static constexpr int kMaxEdgesPerShape = 1'000'000;
-  static constexpr qint64 kMaxEdgesPerMovie = 4'000'000;  // all shapes together
+  static constexpr int kMaxEdgesPerShape = 500'000;
+  static constexpr qint64 kMaxEdgesPerMovie = 2'000'000;  // shapes, morphs and glyphs together
   static constexpr int kMaxGlyphs = 65535;
   static constexpr int kMaxNesting = 64;           // sprite inside sprite inside...
   static constexpr int kMaxInstances = 10'000;     // live display objects in one player
   static constexpr int kMaxActionsPerTick = 100'000;
-  static constexpr qint64 kMaxPathElementsPerFrame = 4'000'000;  // work done by one render()
+  static constexpr qint64 kMaxPathElementsPerFrame = 1'000'000;  // work done by one render()
+  static constexpr qint64 kMaxPathElementsPerText = 1'000'000;   // glyph outlines of one text
 };
 
 }  // namespace kc::swf

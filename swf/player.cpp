@@ -88,13 +88,22 @@ struct Player::Impl {
   Flat flat;
   QRectF changed;  // stage pixels
 
+  static constexpr qint64 kMaxMorphCacheElements = 2'000'000;
+  static constexpr qint64 kMaxTintedBytes = 96ll * 1024 * 1024;
   mutable std::map<std::pair<int, int>, std::shared_ptr<const Drawing>> morphCache;
+  mutable qint64 morphCacheElements = 0;
   struct TintedBitmap {
     int id;
     ColorTransform cx;
     QImage image;
   };
   mutable std::vector<TintedBitmap> tinted;
+
+  void startTick() {
+    actionsThisTick = 0;
+    createdThisTick = 0;
+    std::erase_if(allClips, [](const auto& w) { return w.expired(); });
+  }
 
   // ---- Display list ----
 
@@ -191,8 +200,13 @@ struct Player::Impl {
     if (n == 0) return;
     k = std::clamp(k, 0, n - 1);
     if (k == c.frame) return;
-    if (k > c.frame) {
-      for (int f = c.frame + 1; f <= k; ++f) applyFrameTags(c, f);
+    const int from = c.frame;
+    c.frame = k;
+    // The frame's own script is queued before the sprites its tags create queue theirs, as the
+    // authoring tool writes DoAction ahead of PlaceObject.
+    queueActions(c, k);
+    if (k > from) {
+      for (int f = from + 1; f <= k; ++f) applyFrameTags(c, f);
     } else {
       struct Target {
         int id = 0;
@@ -238,8 +252,6 @@ struct Player::Impl {
         }
       }
     }
-    c.frame = k;
-    queueActions(c, k);
   }
 
   void step(Clip& c) {
@@ -552,9 +564,14 @@ struct Player::Impl {
     const auto key = std::make_pair(inst.charId, inst.ratio);
     auto it = morphCache.find(key);
     if (it != morphCache.end()) return it->second;
-    if (morphCache.size() > 1024) morphCache.clear();  // tweens repeat a few hundred ratios at most
     auto d = buildDrawing(morphAt(*inst.ch->morph, inst.ratio), &movie->characters);
+    // Tweens repeat a few hundred ratios at most; a bound on the paths kept covers the rest.
+    if (morphCache.size() >= 1024 || morphCacheElements + d->elements > kMaxMorphCacheElements) {
+      morphCache.clear();
+      morphCacheElements = 0;
+    }
     morphCache.emplace(key, d);
+    morphCacheElements += d->elements;
     return d;
   }
 
@@ -676,7 +693,15 @@ struct Player::Impl {
       for (int x = 0; x < img.width(); ++x) line[x] = cx.apply(line[x]);
     }
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (tinted.size() >= 16) tinted.erase(tinted.begin());
+    // Tinted copies are kept while they fit a fixed budget, oldest dropped first.
+    if (img.sizeInBytes() > kMaxTintedBytes) return img;
+    auto bytes = [this]() {
+      qint64 n = 0;
+      for (const TintedBitmap& t : tinted) n += t.image.sizeInBytes();
+      return n;
+    };
+    while (!tinted.empty() && (tinted.size() >= 16 || bytes() + img.sizeInBytes() > kMaxTintedBytes))
+      tinted.erase(tinted.begin());
     tinted.push_back({id, cx, img});
     return img;
   }
@@ -751,6 +776,7 @@ struct Player::Impl {
 
   void paintItem(QPainter& painter, const Item& it, const QTransform& view) const {
     const QTransform world = it.world * view;
+    if (!world.isInvertible()) return;  // scaled to nothing
     painter.setWorldTransform(world);
     // Device scale for stroke widths, as Flash measures it.
     const double a = world.m11(), b = world.m12(), c = world.m21(), d = world.m22();
@@ -817,13 +843,8 @@ void Player::setPlaying(bool playing) { d->root->playing = playing; }
 
 void Player::advance() {
   // Newest timelines first, the main timeline last; clips removed meanwhile are passed over.
-  std::vector<std::weak_ptr<Clip>> order;
-  auto& all = d->allClips;
-  all.erase(std::remove_if(all.begin(), all.end(), [](const auto& w) { return w.expired(); }),
-            all.end());
-  order.assign(all.rbegin(), all.rend());
-  d->actionsThisTick = 0;
-  d->createdThisTick = 0;
+  d->startTick();
+  std::vector<std::weak_ptr<Clip>> order(d->allClips.rbegin(), d->allClips.rend());
   for (const auto& w : order)
     if (auto c = w.lock()) d->step(*c);
   d->runQueue();
@@ -832,8 +853,7 @@ void Player::advance() {
 
 void Player::gotoFrame(int frame) {
   if (frame < 1) return;
-  d->actionsThisTick = 0;
-  d->createdThisTick = 0;
+  d->startTick();
   d->gotoFrame(*d->root, frame - 1);
   d->runQueue();
   d->rebuild();
