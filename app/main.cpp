@@ -5,6 +5,7 @@
 #include "core/program.h"
 #include "core/qt_services.h"
 #include "core/window_names.h"
+#include "l10n/translations.h"
 #include "shell/all_windows.h"
 #include "shell/single_instance.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   // The menu is hidden while another window is in use, and a closed window is not the end:
   // the program ends only through the menu's fade-out or the show's turn-off.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Before any dialog can open: the file, colour and message dialogs speak Vietnamese.
+  kc::installDialogTranslations(app);
 
   const QString folder = kc::executableFolder();
   // A few pictures are found relative to the current folder, as when the program was
