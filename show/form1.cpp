@@ -20,6 +20,7 @@
 #include "show/picshow.h"
 #include "core/picture_box.h"
 #include "show/presentation.h"
+#include "show/question_picture.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -127,6 +128,8 @@ void Form1::build() {
   cauhoi_->setObjectName(QStringLiteral("Cauhoi"));
   cauhoi_->setWordWrap(true);
   cauhoi_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The strip is narrow: a long question is drawn smaller rather than cut off at its foot.
+  cauhoi_->setShrinkToFit(true);
   twips::place(cauhoi_, -2500, 1800, 2385, 7275);
   cauhoi_->hide();
   connect(cauhoi_, &VnLabel::clicked, this, &Form1::hideStripQuestion);
@@ -144,6 +147,8 @@ void Form1::build() {
     auto* l = new VnLabel(this, FontSpec{FontFace::VnTime, 27.75, true});
     l->setObjectName(QStringLiteral("Label%1").arg(i + 4));
     l->setAlignment((i == 6 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignTop);
+    // A long welcome line (the default second one is) is drawn smaller, never cut at its ends.
+    l->setShrinkToFit(true);
     l->setCursor(Qt::PointingHandCursor);
     twips::place(l, 0, 0, kWidth - 500, 900);
     connect(l, &VnLabel::clicked, this, &Form1::startShow);
@@ -226,6 +231,7 @@ void Form1::build() {
   cauhoi2_->setObjectName(QStringLiteral("cauhoi2"));
   cauhoi2_->setWordWrap(true);
   cauhoi2_->setAlignment(Qt::AlignCenter);
+  cauhoi2_->setShrinkToFit(true);
   twips::place(cauhoi2_, 660, 225, kWidth - presentation::kPanelTextMargin, 5595);
   cauhoi2_->hide();
   connect(cauhoi2_, &VnLabel::clicked, this, &Form1::hidePanelQuestion);
@@ -564,7 +570,7 @@ void Form1::restoreRowColours(int row) {
   step([&] { colourKeyCell(row); });
 }
 
-void Form1::present(int questionLine, int pictureRow, const QString& number, bool sound) {
+void Form1::present(int questionLine, const QString& number, bool sound) {
   QString question;
   // The puzzle file went away during the game: there is no question to ask.
   if (!step([&] { question = GetLine(path_, questionLine); })) return;
@@ -572,7 +578,9 @@ void Form1::present(int questionLine, int pictureRow, const QString& number, boo
   cauhoi2_->setCodes(question);
   delay();
   countdown_->start();
-  if (FileExists(CompanionPath(path_, puzzle::pictureName(pictureRow)))) {
+  // A picture that is there but will not decode counts as absent, exactly as the picture
+  // window would judge it: it never opens a window with nothing to show.
+  if (!questionPicture(path_, number).isNull()) {
     Window* w = program().show(windows::kPicture);
     number_ = number;
     if (auto* pic = qobject_cast<Picshow*>(w)) pic->present();
@@ -581,12 +589,12 @@ void Form1::present(int questionLine, int pictureRow, const QString& number, boo
 }
 
 void Form1::chooseRow(int row) {
-  present(puzzle::questionLine(row), row, QString::number(row), true);
+  present(puzzle::questionLine(row), QString::number(row), true);
 }
 
 void Form1::chooseKeyword() {
   chude_->setBold(true);
-  present(puzzle::kKeywordQuestion, 0, QString(), false);
+  present(puzzle::kKeywordQuestion, QString(), false);
 }
 
 void Form1::delay() {

@@ -160,7 +160,7 @@ class Form1 : public Window {
   void readFile();
   void welcome();
   void fillRow(int row);
-  void present(int questionLine, int pictureRow, const QString& number, bool sound);
+  void present(int questionLine, const QString& number, bool sound);
   void delay();
   // Normal colours on cells 1..18, then the key colours on the row's key cell.
   void restoreRowColours(int row);

@@ -1,7 +1,6 @@
 #include "show/picshow.h"
 
 #include "core/data_folder.h"
-#include "core/file_paths.h"
 #include "core/steps.h"
 #include "core/text/vn_label.h"
 #include "core/timing.h"
@@ -11,7 +10,12 @@
 #include "show/form1.h"
 #include "core/picture_box.h"
 #include "show/presentation.h"
+#include "show/question_picture.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShortcut>
 #include <QTimer>
 
 namespace kc {
@@ -41,7 +45,6 @@ void Picshow::build() {
   image1_ = new PictureBox(this);
   image1_->setObjectName(QStringLiteral("Image1"));
   twips::place(image1_, 0, 0, 0, 0);
-  connect(image1_, &PictureBox::clicked, this, &Picshow::closeByPicture);
 
   clock_ = new PictureBox(this);
   clock_->setObjectName(QStringLiteral("clock"));
@@ -69,6 +72,17 @@ void Picshow::build() {
   cauhoi_->setAlignment(Qt::AlignCenter);
   cauhoi_->setTextColour(valueFromColour(palette().color(QPalette::ButtonText)));
   twips::place(cauhoi_, -180, 9480, 0, 1035);
+
+  // Every part of the window closes it when clicked, so no spot of it can hold the teacher.
+  for (PictureBox* box : {image1_, image2_, clock_})
+    connect(box, &PictureBox::clicked, this, &Picshow::closeByPicture);
+  for (VnLabel* label : {cauhoi_, seclabel_})
+    connect(label, &VnLabel::clicked, this, &Picshow::closeByPicture);
+  // The window is shown without taking the focus, so the keys usually go to the show behind
+  // it: Escape is taken while any window of the program is active.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::ApplicationShortcut);
+  connect(escape, &QShortcut::activated, this, &Picshow::closeByPicture);
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -125,11 +139,14 @@ void Picshow::present() {
   auto* show = program().window<Form1>(windows::kShow);
   if (!show) return;
   num_ = show->number();
-  step([&] {
-    image1_->load(CompanionPath(path_, QStringLiteral("image") + num_ + QStringLiteral(".jpg")));
-    const QSize own = image1_->pictureTwips();
-    twips::place(image1_, 0, 0, own.width(), own.height());
-  });
+  const QImage picture = questionPicture(path_, num_);
+  if (picture.isNull()) {
+    closeByPicture();
+    return;
+  }
+  image1_->setPicture(QPixmap::fromImage(picture));
+  const QSize own = image1_->pictureTwips();
+  twips::place(image1_, 0, 0, own.width(), own.height());
   cauhoi_->setCodes(show->cauhoi()->codes());
   countdown_->start();
 }
@@ -144,5 +161,29 @@ void Picshow::timer3Tick() { countdown_->dropTick(); }
 void Picshow::timer4Tick() { countdown_->countTick(); }
 
 void Picshow::closeByPicture() { program().unload(windows::kPicture); }
+
+void Picshow::mouseReleaseEvent(QMouseEvent* e) {
+  // The black ground beside a small picture is part of the window too.
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+    closeByPicture();
+    return;
+  }
+  Window::mouseReleaseEvent(e);
+}
+
+void Picshow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    closeByPicture();
+    return;
+  }
+  Window::keyPressEvent(e);
+}
+
+void Picshow::closeEvent(QCloseEvent* e) {
+  // Alt+F4 or the window system: closed the way a click closes it, so the next question
+  // loads the window afresh.
+  e->accept();
+  if (program().loaded(windows::kPicture) == this) closeByPicture();
+}
 
 }  // namespace kc

@@ -1,7 +1,8 @@
 #pragma once
 // The picture question window: the question's picture over the whole window, the question
 // on a white band near the bottom, and a clock of its own. The show opens it for a question
-// whose picture lies beside the puzzle file; a click on the picture closes it.
+// whose picture lies beside the puzzle file. It covers the show, so it must never trap the
+// teacher: a click anywhere on it, Escape, or the window system's close request closes it.
 
 #include "core/program.h"
 #include "show/countdown.h"
@@ -25,6 +26,8 @@ class Picshow : public Window {
   void load() override;
 
   // Takes the question number and text from the show, shows the picture, restarts the clock.
+  // A picture that cannot be decoded (gone or spoilt since the show looked) closes the window
+  // instead: the question stays on the show as for a row without a picture.
   void present();
 
   const QString& num() const { return num_; }
@@ -42,8 +45,13 @@ class Picshow : public Window {
   void timer1Tick();
   void timer3Tick();
   void timer4Tick();
-  // A click on the picture closes the window.
+  // A click anywhere on the window, or Escape, closes it.
   void closeByPicture();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void build();

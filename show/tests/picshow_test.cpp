@@ -6,9 +6,15 @@
 #include "core/twips.h"
 #include "core/window_names.h"
 #include "core/picture_box.h"
+#include "show/question_picture.h"
 #include "show/tests/show_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace kc::testing {
 namespace {
@@ -172,12 +178,132 @@ TEST_F(PictureWindowOpen, NoClockWhenTheSettingIsOff) {
   EXPECT_EQ(again->cauhoi()->codes(), QStringLiteral("Which river?"));
 }
 
-TEST_F(PictureWindowOpen, AClickBesideThePictureDoesNothing) {
-  click(w->image2());
-  click(w->cauhoi());
+// The window covers the show: whatever the teacher clicks on it, or Escape wherever the keys
+// go, or a close request from the window system, gives the show back.
+TEST_F(PictureWindowOpen, EveryClickEscapeAndCloseRequestCloseIt) {
+  struct Way {
+    const char* name;
+    std::function<void(Form1*, Picshow*)> act;
+  };
+  const QList<Way> ways = {
+      {"click on the picture", [](Form1*, Picshow* p) { click(p->image1()); }},
+      // The picture is 200 × 100: most of the window is the black ground beside it.
+      {"click on the black ground",
+       [](Form1*, Picshow* p) { QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(700, 300)); }},
+      {"click on the band", [](Form1*, Picshow* p) { click(p->image2()); }},
+      {"click on the question", [](Form1*, Picshow* p) { click(p->cauhoi()); }},
+      {"Escape on the window", [](Form1*, Picshow* p) { QTest::keyClick(p, Qt::Key_Escape); }},
+      {"Escape while the show has the keys",
+       [](Form1* show, Picshow*) {
+         show->activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(show));
+         QTest::keyClick(show, Qt::Key_Escape);
+       }},
+      {"close request", [](Form1*, Picshow* p) { p->close(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    click(f->rowLabel(2));
+    Picshow* p = picshow();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isVisible());
+    while (p->timer(1)->isActive()) p->timer1Tick();  // the band unrolled, its text clickable
+    way.act(f, p);
+    settle();
+    EXPECT_EQ(picshow(), nullptr);
+    // The next picture question opens a fresh window.
+    click(f->rowLabel(2));
+    ASSERT_NE(picshow(), nullptr);
+    EXPECT_TRUE(picshow()->isVisible());
+    picshow()->closeByPicture();
+    settle();
+  }
+}
+
+// The black window of the fault: shown with nothing in it (the picture failed), it still goes
+// away with a click anywhere or with Escape.
+TEST_F(ShowTest, AnEmptyPictureWindowStillCloses) {
+  struct Way {
+    const char* name;
+    std::function<void(Picshow*)> act;
+  };
+  const QList<Way> ways = {
+      {"click", [](Picshow* p) { QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(500, 300)); }},
+      {"Escape", [](Picshow* p) { QTest::keyClick(p, Qt::Key_Escape); }},
+  };
+  open(simplePuzzle(3));
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto* p = qobject_cast<Picshow*>(tp.program->show(windows::kPicture));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->isVisible());
+    ASSERT_TRUE(p->image1()->picture().isNull());
+    way.act(p);
+    settle();
+    EXPECT_EQ(picshow(), nullptr);
+  }
+}
+
+// Files beside the puzzle that are there but cannot be shown: each counts as absent, so the
+// question is presented as for a row without a picture and no window covers the show.
+TEST_F(ShowTest, APictureThatDoesNotDecodeCountsAsAbsent) {
+  QByteArray jpeg;
+  {
+    const QString good = tp.puzzleFolder() + "/whole.jpg";
+    TempProgram::writePicture(good, 320, 240, qRgb(0, 90, 200));
+    jpeg = readFile(good);
+    ASSERT_GT(jpeg.size(), 200);
+  }
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> make;  // makes image3.jpg at the path
+    bool shows;
+  };
+  const QList<Case> cases = {
+      {"a whole JPEG", [&](const QString& at) { writeFile(at, jpeg); }, true},
+      {"garbage bytes",
+       [](const QString& at) { writeFile(at, QByteArray(5000, '\x5A').prepend("GARBAGE")); },
+       false},
+      {"a JPEG cut off halfway", [&](const QString& at) { writeFile(at, jpeg.left(jpeg.size() / 2)); },
+       false},
+      {"a JPEG cut off just before its end",
+       [&](const QString& at) { writeFile(at, jpeg.left(jpeg.size() - 40)); }, false},
+      {"a JPEG header alone", [&](const QString& at) { writeFile(at, jpeg.left(120)); }, false},
+      {"a zero-byte file", [](const QString& at) { writeFile(at, QByteArray()); }, false},
+      {"a folder named image3.jpg", [](const QString& at) { QDir().mkpath(at); }, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = tp.puzzleFolder() + QStringLiteral("/damaged%1").arg(++n);
+    QDir().mkpath(folder);
+    c.make(folder + "/image3.jpg");
+    EXPECT_EQ(decodeWholePicture(folder + "/image3.jpg").isNull(), !c.shows);
+    writeFile(folder + "/p.txt", eightBit(simplePuzzle(4).lines()));
+    Form1* f = openPath(folder + "/p.txt");
+    click(f->rowLabel(3));
+    Picshow* w = picshow();
+    EXPECT_EQ(w && w->isVisible(), c.shows);
+    if (c.shows) {
+      EXPECT_EQ(w->image1()->picture().size(), QSize(320, 240));
+    } else {
+      // Presented as for a row without a picture: the strip slides in, the clock drops.
+      EXPECT_EQ(f->number(), QStringLiteral("Number"));
+      EXPECT_EQ(f->cauhoi()->codes(), QStringLiteral("Q3"));
+      EXPECT_TRUE(f->timer(1)->isActive());
+      EXPECT_TRUE(f->timer(3)->isActive());
+    }
+    f->exitShow();
+    settle();
+  }
+}
+
+// Spoilt after the show looked: the window decides the same way and gets out of the way.
+TEST_F(PictureWindowOpen, APictureSpoiltSinceTheShowLookedClosesTheWindow) {
+  writeFile(tp.puzzleFolder() + "/image2.jpg", QByteArray("no longer a picture"));
+  w->present();
   settle();
-  EXPECT_EQ(picshow(), w);
-  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(picshow(), nullptr);
 }
 
 }  // namespace
