@@ -9,6 +9,7 @@
 #include "core/timing.h"
 #include "core/twips.h"
 #include "core/window_names.h"
+#include "core/window_system.h"
 #include "shell/drag_mover.h"
 #include "core/picture_box.h"
 
@@ -139,6 +140,9 @@ PictureButton* Menu::button(int n) const { return n >= 1 && n <= 5 ? commands_[n
 void Menu::setAlpha(int alpha) {
   appliedAlpha_ = alpha;
   setWindowOpacity(alpha / 255.0);
+  // Each tick's alpha must reach the window system on that tick, or a compositing desktop
+  // shows the menu pop in (and out) at once instead of fading.
+  flushWindowSystem();
 }
 
 void Menu::fadeInTick() {

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 namespace kc {
@@ -18,24 +19,66 @@ VnLabel::VnLabel(QWidget* parent, FontSpec font) : QLabel(parent), spec_(font) {
 void VnLabel::setCodes(const QString& codes) {
   codes_ = codes;
   setText(displayText(codes_, spec_.face));
+  if (shrinkToFit_) applyFont();
 }
 
 void VnLabel::setFontSpec(const FontSpec& style) {
   spec_ = style;
-  QLabel::setFont(makeFont(spec_));
   setText(displayText(codes_, spec_.face));
+  applyFont();
 }
 
 void VnLabel::setBold(bool bold) {
   if (spec_.bold == bold) return;
   spec_.bold = bold;
-  QLabel::setFont(makeFont(spec_));
+  applyFont();
 }
 
 void VnLabel::setUnderline(bool underline) {
   if (spec_.underline == underline) return;
   spec_.underline = underline;
-  QLabel::setFont(makeFont(spec_));
+  applyFont();
+}
+
+void VnLabel::setShrinkToFit(bool shrink) {
+  if (shrinkToFit_ == shrink) return;
+  shrinkToFit_ = shrink;
+  applyFont();
+}
+
+bool VnLabel::fitsWith(const QFont& font) const {
+  if (text().isEmpty()) return true;
+  const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  if (room.isEmpty()) return false;
+  const QFontMetrics fm(font);
+  // The same layout QLabel draws plain text with: wrapped at word boundaries to its width.
+  const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+  const QRect needed = fm.boundingRect(room, flags, text());
+  return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+bool VnLabel::textFits() const { return fitsWith(font()); }
+
+void VnLabel::applyFont() {
+  QFont f = makeFont(spec_);
+  if (shrinkToFit_ && !text().isEmpty() && !fitsWith(f)) {
+    // The largest pixel size that fits, found by halving the range; below a few pixels the
+    // text would be unreadable anyway, so that is where the shrinking stops.
+    constexpr int kSmallest = 6;
+    int fits = kSmallest, tooBig = f.pixelSize();
+    while (tooBig - fits > 1) {
+      const int mid = (fits + tooBig) / 2;
+      f.setPixelSize(mid);
+      (fitsWith(f) ? fits : tooBig) = mid;
+    }
+    f.setPixelSize(fits);
+  }
+  if (f != font()) QLabel::setFont(f);
+}
+
+void VnLabel::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  if (shrinkToFit_) applyFont();
 }
 
 void VnLabel::setTextColour(std::int32_t value) {

@@ -30,6 +30,14 @@ class VnLabel : public QLabel {
   // A transparent label shows what lies behind it (the default).
   void setOpaque(bool opaque, std::int32_t backColour = 0xFFFFFF);
 
+  // A text too long for the label is drawn smaller, in the same face, bold and underline,
+  // until it fits (wrapped to its width when the label wraps) instead of being cut off. The
+  // font spec keeps the size asked for; only the drawing shrinks.
+  void setShrinkToFit(bool shrink);
+  bool shrinksToFit() const { return shrinkToFit_; }
+  // True when the text as drawn now lies wholly inside the label.
+  bool textFits() const;
+
  signals:
   void clicked();
   void pressed(Qt::MouseButton button);
@@ -40,14 +48,18 @@ class VnLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void enterEvent(QEnterEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
-  void refresh();
+  // Puts the spec's font on the label, shrunk when the text would not fit.
+  void applyFont();
+  bool fitsWith(const QFont& font) const;
 
   QString codes_;
   FontSpec spec_;
   std::int32_t textColour_ = 0;
   bool pressedInside_ = false;
+  bool shrinkToFit_ = false;
 };
 
 }  // namespace kc

@@ -8,6 +8,7 @@
 #include "core/picture_box.h"
 #include "show/tests/show_fixture.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -207,6 +208,66 @@ TEST_F(Presentation, HoverLightsUpAMaskedRowUntilLabel4) {
   EXPECT_TRUE(f->chude()->isBold());
   hover(f->image1());
   EXPECT_FALSE(f->chude()->isBold());
+}
+
+// Where a label's drawing puts ink: rendered on a transparent ground, the text is all there is.
+QRect inkBounds(VnLabel* label) {
+  QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 60) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// Texts too long for their places are drawn smaller in the same face, wholly inside them:
+// the default second welcome line, bold under the mouse too, and a long Style1 question.
+TEST_F(Presentation, LongTextsAreDrawnSmallerToFitTheirPlaces) {
+  PuzzleFixture p = simplePuzzle(3);
+  p.welcome = 1;
+  p.questions[1] = QStringLiteral(
+      "Con s\u00abng n\u00b5o ch\u00a6y qua th\u00b8nh ph\u00e8 Hu\u00d5, c\u00f3 t\u00aan g\u00e4i "
+      "g\u00ean v\u00edi m\u00e9t lo\u00b5i hoa v\u00b5 \u00ae\u00ad\u00eec nh\u00ea\u00c8c "
+      "\u00ae\u00d5n trong r\u00c2t nhi\u00d2u b\u00b5i th\u00ad, b\u00b5i h\u00b8t v\u00b5 "
+      "c\u00b8c c\u00e2u chuy\u00d6n c\u00e6 t\u00ed\u00ec ng\u00a6y x\u00ad\u00a8 cho \u00ae\u00d5n "
+      "ng\u00a6y nay, k\u00d3 c\u00a6 nh\u00f7ng l\u00ean h\u00e1 v\u00b5 r\u00a6n \u00ae\u00ad\u00eec "
+      "ng\u00ad\u00eai d\u00e2n v\u00b9 v\u00b5 \u00ae\u00d3 l\u00a1i b\u00b5n \u00e4 \u00ae\u00a9u?");
+  Form1* f = open(p);
+
+  VnLabel* second = f->welcomeLine(2);
+  ASSERT_TRUE(second->isVisibleTo(f));
+  for (bool bold : {false, true}) {
+    SCOPED_TRACE(bold ? "bold under the mouse" : "as it first shows");
+    second->setBold(bold);
+    const QFont asked = makeFont(second->fontSpec());
+    EXPECT_LT(second->font().pixelSize(), asked.pixelSize());
+    EXPECT_EQ(second->font().family(), asked.family());
+    EXPECT_EQ(second->font().bold(), bold);
+    EXPECT_TRUE(second->textFits());
+    const QRect ink = inkBounds(second);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.left(), 0) << "cut off at the left";
+    EXPECT_LT(ink.right(), second->width() - 1) << "cut off at the right";
+  }
+  // Short lines keep the size they were asked for.
+  EXPECT_EQ(f->welcomeLine(3)->font().pixelSize(),
+            makeFont(f->welcomeLine(3)->fontSpec()).pixelSize());
+
+  click(second);  // the game starts
+  click(f->rowLabel(2));
+  while (f->timer(1)->isActive()) f->timer1Tick();
+  VnLabel* strip = f->cauhoi();
+  EXPECT_EQ(strip->codes(), p.questions[1]);
+  EXPECT_LT(strip->font().pixelSize(), makeFont(strip->fontSpec()).pixelSize());
+  EXPECT_TRUE(strip->textFits());
+  const QRect ink = inkBounds(strip);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(ink.bottom(), strip->height() - 1) << "cut off at the foot";
+  // The next, short question is drawn at the full size again.
+  click(f->rowLabel(1));
+  EXPECT_EQ(strip->font().pixelSize(), makeFont(strip->fontSpec()).pixelSize());
 }
 
 }  // namespace
