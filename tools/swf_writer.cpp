@@ -189,6 +189,9 @@ void writeStyleArrays(BitWriter& w, const std::vector<FillStyle>& fills,
   for (const LineStyle& l : lines) writeLineStyle(w, l, version);
 }
 
+void writeLine(BitWriter& w, QPoint to, QPoint& pen);
+void writeCurve(BitWriter& w, QPoint control, QPoint anchor, QPoint& pen, int level);
+
 // The records of a shape after its style arrays (or the bare SHAPE of glyphs and morphs).
 // numFills/numLines size the index fields of the first layer.
 void writeRecords(BitWriter& w, const Shape& s, size_t numFills, size_t numLines, int version) {
@@ -223,37 +226,62 @@ void writeRecords(BitWriter& w, const Shape& s, size_t numFills, size_t numLines
         w.ub(quint32(lineBits), 4);
       }
     } else if (r.kind == Shape::Record::Line) {
-      const int dx = r.anchor.x() - pen.x(), dy = r.anchor.y() - pen.y();
-      const int n = std::max({signedBits(dx), signedBits(dy), 2});
-      w.ub(1, 1);
-      w.ub(1, 1);
-      w.ub(quint32(n - 2), 4);
-      if (dx != 0 && dy != 0) {
-        w.ub(1, 1);
-        w.sb(dx, n);
-        w.sb(dy, n);
-      } else {
-        w.ub(0, 1);
-        w.ub(dx == 0, 1);
-        w.sb(dx == 0 ? dy : dx, n);
-      }
-      pen = r.anchor;
-    } else {
-      const int cx = r.control.x() - pen.x(), cy = r.control.y() - pen.y();
-      const int ax = r.anchor.x() - r.control.x(), ay = r.anchor.y() - r.control.y();
-      const int n = std::max({signedBits(cx), signedBits(cy), signedBits(ax), signedBits(ay), 2});
-      w.ub(1, 1);
-      w.ub(0, 1);
-      w.ub(quint32(n - 2), 4);
-      w.sb(cx, n);
-      w.sb(cy, n);
-      w.sb(ax, n);
-      w.sb(ay, n);
-      pen = r.anchor;
+      // Edge deltas hold at most 17 bits: a longer line is written in pieces.
+      const qint64 fullX = qint64(r.anchor.x()) - pen.x(), fullY = qint64(r.anchor.y()) - pen.y();
+      const qint64 pieces = std::max<qint64>(1, (std::max(std::abs(fullX), std::abs(fullY)) + 65534) / 65535);
+      const QPoint start = pen;
+      for (qint64 i = 1; i < pieces; ++i)
+        writeLine(w, QPoint(int(start.x() + fullX * i / pieces), int(start.y() + fullY * i / pieces)), pen);
+      writeLine(w, r.anchor, pen);
+    } else if (r.kind == Shape::Record::Curve) {
+      writeCurve(w, r.control, r.anchor, pen, 0);
     }
   }
   w.ub(0, 6);  // end record
   w.align();
+}
+
+// One straight edge from the pen (short enough for 17-bit deltas).
+void writeLine(BitWriter& w, QPoint to, QPoint& pen) {
+  const int dx = to.x() - pen.x(), dy = to.y() - pen.y();
+  const int n = std::max({signedBits(dx), signedBits(dy), 2});
+  w.ub(1, 1);
+  w.ub(1, 1);
+  w.ub(quint32(n - 2), 4);
+  if (dx != 0 && dy != 0) {
+    w.ub(1, 1);
+    w.sb(dx, n);
+    w.sb(dy, n);
+  } else {
+    w.ub(0, 1);
+    w.ub(dx == 0, 1);
+    w.sb(dx == 0 ? dy : dx, n);
+  }
+  pen = to;
+}
+
+// A curve, halved until its deltas fit 17 bits.
+void writeCurve(BitWriter& w, QPoint control, QPoint anchor, QPoint& pen, int level) {
+  const qint64 cx = qint64(control.x()) - pen.x(), cy = qint64(control.y()) - pen.y();
+  const qint64 ax = qint64(anchor.x()) - control.x(), ay = qint64(anchor.y()) - control.y();
+  if (std::max({std::abs(cx), std::abs(cy), std::abs(ax), std::abs(ay)}) > 65535 && level < 24) {
+    const QPoint p0 = pen;
+    const QPoint c1((p0.x() + qint64(control.x())) / 2, (p0.y() + qint64(control.y())) / 2);
+    const QPoint c2((qint64(control.x()) + anchor.x()) / 2, (qint64(control.y()) + anchor.y()) / 2);
+    const QPoint mid((qint64(c1.x()) + c2.x()) / 2, (qint64(c1.y()) + c2.y()) / 2);
+    writeCurve(w, c1, mid, pen, level + 1);
+    writeCurve(w, c2, anchor, pen, level + 1);
+    return;
+  }
+  const int n = std::max({signedBits(cx), signedBits(cy), signedBits(ax), signedBits(ay), 2});
+  w.ub(1, 1);
+  w.ub(0, 1);
+  w.ub(quint32(n - 2), 4);
+  w.sb(qint32(cx), n);
+  w.sb(qint32(cy), n);
+  w.sb(qint32(ax), n);
+  w.sb(qint32(ay), n);
+  pen = anchor;
 }
 
 QByteArray zlibCompress(const QByteArray& in) {

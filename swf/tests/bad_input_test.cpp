@@ -341,6 +341,28 @@ TEST(SwfBadInput, RunawayActionsAreCut) {
   EXPECT_TRUE(near(renderFrame(p).pixel(50, 50), qRgb(255, 0, 0)));
 }
 
+// Coordinates far off the stage, scaled up 30000 times, a stroke as wide as the format allows:
+// drawn and clipped to the stage like any other.
+TEST(SwfBadInput, HugeCoordinates) {
+  MovieWriter w(QSize(100, 100), 12);
+  Shape s;
+  s.fills = {FillStyle::solid(Qt::red)};
+  swfw::LineStyle wide;
+  wide.width = 65535;
+  s.lines = {wide};
+  const int far = 1 << 24;  // edges of 2^25 twips, written in pieces
+  s.moveTo(-far, -far).fill1(1).line(1).lineTo(far, -far).curveTo(far, far, far, far)
+      .lineTo(-far, far).lineTo(-far, -far);
+  w.defineShape(1, 1, s);
+  w.placeObject2(Place::newAt(1, 1));
+  w.placeObject2(Place::newAt(2, 1).with(swfw::Matrix::scale(30000, 30000)));
+  w.showFrame();
+  const auto movie = load(w.finish());
+  ASSERT_TRUE(movie);
+  Player p(movie);
+  EXPECT_EQ(qAlpha(renderFrame(p).pixel(50, 50)), 255);
+}
+
 // Random damage to a movie using most tag kinds: every variant loads or fails with text.
 TEST(SwfBadInput, RandomDamage) {
   const QByteArray whole = richMovie().finish();

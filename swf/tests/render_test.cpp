@@ -81,6 +81,10 @@ TEST(SwfRender, CompressedFormsRenderTheSamePixels) {
   const QImage plain = renderMovie(w.finish(swfw::Compression::None));
   EXPECT_EQ(renderMovie(w.finish(swfw::Compression::Zlib)), plain);
   EXPECT_EQ(renderMovie(w.finish(swfw::Compression::Lzma)), plain);
+  // The LZMA data size field is often wrong in real files and is not needed.
+  QByteArray wrongSize = w.finish(swfw::Compression::Lzma);
+  wrongSize[8] = wrongSize[9] = char(0x7F);
+  EXPECT_EQ(renderMovie(wrongSize), plain);
 }
 
 // A 256 x 10 px strip filled with a black-to-white gradient that spans its first `span` px.
