@@ -181,10 +181,10 @@ Animation falling(const QString& name, unsigned seed, bool petals) {
 
 Animation flag() {
   constexpr int kFrames = 10;
-  constexpr int kW = 350, kH = 250;
+  constexpr int kW = kCornerWidth, kH = kCornerHeight;
   // The flat flag, then each column of it shifted along a travelling wave and shaded by its
-  // slope; the pole end stays still.
-  const int fw = 200, fh = 134;
+  // slope; the pole end stays still. Small, in the corner's drawing area (see the header).
+  const int fw = 51, fh = 34;
   QImage flat(fw, fh, QImage::Format_ARGB32);
   flat.fill(QColor(218, 37, 29));
   {
@@ -195,14 +195,14 @@ Animation flag() {
     p.drawPath(starPath(QPointF(fw / 2.0, fh / 2.0), fh * 0.3, fh * 0.3 * 0.382));
   }
   Animation a{QStringLiteral("Co do sao vang.gif"), {}, kFrameMs};
-  const double poleX = kW - 250, top = 40;
+  const double poleX = kW - 90, top = 208;
   for (int f = 0; f < kFrames; ++f) {
     QImage frame = blank(kW, kH);
     for (int x = 0; x < fw; ++x) {
-      const double phase = 2 * kPi * (x / 120.0 - double(f) / kFrames);
-      const double amplitude = 9.0 * x / fw;
+      const double phase = 2 * kPi * (x / 36.0 - double(f) / kFrames);
+      const double amplitude = 3.0 * x / fw;
       const double dy = amplitude * std::sin(phase);
-      const double slope = std::cos(phase) * amplitude / 12;
+      const double slope = std::cos(phase) * amplitude / 4;
       const double shade = 1.0 - 0.25 * slope;
       for (int y = 0; y < fh; ++y) {
         const int ty = int(std::lround(top + y + dy));
@@ -221,9 +221,9 @@ Animation flag() {
     pole.setColorAt(1, QColor(110, 110, 120));
     p.setPen(Qt::NoPen);
     p.setBrush(pole);
-    p.drawRect(QRectF(poleX - 3, top - 8, 7, kH - top));
+    p.drawRect(QRectF(poleX - 2, top - 6, 4, kH - top + 6));
     p.setBrush(QColor(240, 200, 60));
-    p.drawEllipse(QPointF(poleX + 0.5, top - 12), 6, 6);
+    p.drawEllipse(QPointF(poleX, top - 9), 4, 4);
     a.frames.push_back(frame);
   }
   return a;
@@ -231,25 +231,26 @@ Animation flag() {
 
 Animation balloons() {
   constexpr int kFrames = 10;
-  constexpr int kW = 350, kH = 250;
+  constexpr int kW = kCornerWidth, kH = kCornerHeight;
   struct Balloon {
     QPointF at;
     double radius, phase;
     QColor colour;
   };
-  const Balloon list[] = {{{150, 80}, 26, 0.0, QColor(235, 50, 60)},
-                          {{205, 60}, 30, 0.3, QColor(255, 200, 40)},
-                          {{260, 90}, 25, 0.6, QColor(60, 150, 240)},
-                          {{305, 70}, 22, 0.8, QColor(80, 200, 110)}};
+  // A small bunch in the corner's drawing area (see the header), tied together at the foot.
+  const Balloon list[] = {{{232, 211}, 8, 0.0, QColor(235, 50, 60)},
+                          {{258, 207}, 9, 0.3, QColor(255, 200, 40)},
+                          {{284, 212}, 8, 0.6, QColor(60, 150, 240)},
+                          {{308, 209}, 7.5, 0.8, QColor(80, 200, 110)}};
   Animation a{QStringLiteral("Bong bay.gif"), {}, kFrameMs};
   for (int f = 0; f < kFrames; ++f) {
     QImage frame = blank(kW, kH);
     QPainter p(&frame);
     smooth(p);
-    const QPointF knot(235, 230);
+    const QPointF knot(272, 246);
     for (const Balloon& b : list) {
       const double t = 2 * kPi * (double(f) / kFrames + b.phase);
-      const QPointF c = b.at + QPointF(4 * std::sin(t), 7 * std::cos(t));
+      const QPointF c = b.at + QPointF(3 * std::sin(t), 2 * std::cos(t));
       const QPointF bottom = c + QPointF(0, b.radius * 1.2);
       QPainterPath string;
       string.moveTo(bottom);
@@ -263,7 +264,7 @@ Animation balloons() {
       p.setPen(Qt::NoPen);
       p.setBrush(g);
       p.drawEllipse(c, b.radius, b.radius * 1.2);
-      QPolygonF tie{bottom, bottom + QPointF(-4, 6), bottom + QPointF(4, 6)};
+      QPolygonF tie{bottom, bottom + QPointF(-3, 4), bottom + QPointF(3, 4)};
       p.setBrush(b.colour.darker(120));
       p.drawPolygon(tie);
     }

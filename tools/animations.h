@@ -19,7 +19,12 @@ struct Animation {
 std::vector<Animation> backgrounds();
 // Second full-window animations ("mouse-move" effects).
 std::vector<Animation> overlays();
-// Corner animations (350 x 250).
+// Corner animations (350 x 250). The show places them over the bottom-right corner of the
+// board, in front of the last welcome lines; everything they draw stays in the bottom quarter
+// of their right half (the drawing area below), which lies under the last welcome line and
+// the board's last row on the screens the show runs on.
+inline constexpr int kCornerWidth = 350, kCornerHeight = 250;
+inline constexpr int kCornerDrawLeft = kCornerWidth / 2, kCornerDrawTop = kCornerHeight * 3 / 4;
 std::vector<Animation> corners();
 
 }  // namespace kc::tools::animations

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -95,12 +96,10 @@ struct Style {
   QStringList lines;  // skin, wallpaper, background, mouse-move and corner animation
 };
 
-void writeAnimations(const QString& folder, const std::vector<animations::Animation>& list,
-                     const QString& selectionFile) {
+void writeAnimations(const QString& folder, const std::vector<animations::Animation>& list) {
   for (const animations::Animation& a : list) {
     writeGif(folder + u'/' + a.fileName, a.frames, {a.delayMs, true, {}});
   }
-  writeEightBitLines(folder + u'/' + selectionFile, {list.front().fileName});
 }
 
 void generate(const QString& root) {
@@ -141,8 +140,6 @@ void generate(const QString& root) {
   // wallpaper/ and BackGround Ques/
   const auto wallpapers = pictures::wallpapers();
   for (const auto& w : wallpapers) saveJpeg(w.image, at(kWallpaper, w.fileName));
-  writeEightBitLines(at(kWallpaper, QStringLiteral("wallpaper selected.txt")),
-                     {data::kDefaultWallpaper.toString()});
   const auto panels = pictures::questionBackgrounds();
   for (const auto& q : panels) saveJpeg(q.image, at(kQuestionBackground, q.fileName));
   writeEightBitLines(at(kQuestionBackground, QStringLiteral("backgroundQ.txt")),
@@ -152,9 +149,9 @@ void generate(const QString& root) {
   const auto backgrounds = animations::backgrounds();
   const auto overlays = animations::overlays();
   const auto corners = animations::corners();
-  writeAnimations(at(kBackgroundFlash), backgrounds, QStringLiteral("BackSelected.txt"));
-  writeAnimations(at(kMouseFlash), overlays, QStringLiteral("MoveFlashSelected.txt"));
-  writeAnimations(at(kCornerFlash), corners, QStringLiteral("FlashCorner.txt"));
+  writeAnimations(at(kBackgroundFlash), backgrounds);
+  writeAnimations(at(kMouseFlash), overlays);
+  writeAnimations(at(kCornerFlash), corners);
   swf_decorations::writeDecorations(at(kBackgroundFlash), at(kMouseFlash), at(kCornerFlash));
 
   // Styles/ and the scratch style.
@@ -174,8 +171,20 @@ void generate(const QString& root) {
         overlays[0].fileName, corners[1].fileName}},
   };
   for (const Style& style : styles) writeEightBitLines(at(kStyles, style.fileName), style.lines);
-  writeEightBitLines(at(kStyles, QStringLiteral("Style selected.txt")), {styles.front().fileName});
-  writeEightBitLines(at(kTemp, QStringLiteral("TempStyle.txt")), styles.front().lines);
+  // The delivered choices are exactly those of the selected style, so that opening the
+  // settings screen (which selects the style's entries) and saving changes nothing.
+  const Style& selected = styles.front();
+  writeEightBitLines(at(kStyles, QStringLiteral("Style selected.txt")), {selected.fileName});
+  writeEightBitLines(at(kTemp, QStringLiteral("TempStyle.txt")), selected.lines);
+  if (selected.lines[0] != first.name.toString())
+    throw std::runtime_error("the selected style's skin is not the skin of value.txt");
+  const std::pair<QString, QString> selections[] = {
+      {at(kWallpaper, QStringLiteral("wallpaper selected.txt")), selected.lines[1]},
+      {at(kBackgroundFlash, QStringLiteral("BackSelected.txt")), selected.lines[2]},
+      {at(kMouseFlash, QStringLiteral("MoveFlashSelected.txt")), selected.lines[3]},
+      {at(kCornerFlash, QStringLiteral("FlashCorner.txt")), selected.lines[4]},
+  };
+  for (const auto& [file, choice] : selections) writeEightBitLines(file, {choice});
 }
 
 // A folder may be replaced only when it is empty or is a Data folder we made: a wrong

@@ -366,6 +366,68 @@ TEST_F(DataFolder, AnimationsLoopWithTransparencyAndStayLight) {
   }
 }
 
+// The corner animation lies over the bottom-right corner of the show, in front of the last
+// welcome lines. Its drawing keeps to the bottom quarter of its right half: on screens 768 to
+// 1024 lines high that is below the last welcome line, and below the board's twelfth row.
+TEST_F(DataFolder, CornerAnimationsDrawOnlyInTheirBottomRightPart) {
+  int animations = 0;
+  for (const QString& file : listed(data::kCornerFlashFolder, data::kCornerFlashSelected)) {
+    const QString path = at(data::kCornerFlashFolder.toString() + file);
+    if (isFlashMovie(path)) continue;  // the Flash decorations are checked with the others
+    SCOPED_TRACE(file.toStdString());
+    ++animations;
+    QImageReader reader(path);
+    QImage frame;
+    QRect extent;
+    int frames = 0;
+    while (reader.read(&frame)) {
+      ++frames;
+      const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+          if (qAlpha(line[x]) != 0) extent |= QRect(x, y, 1, 1);
+      }
+    }
+    ASSERT_GT(frames, 0);
+    ASSERT_FALSE(extent.isEmpty());
+    EXPECT_GE(extent.left(), frame.width() / 2);
+    EXPECT_GE(extent.top(), frame.height() * 3 / 4);
+    // Still a decoration, not a speck: it spans a good part of that area.
+    EXPECT_GE(extent.width(), frame.width() / 6);
+    EXPECT_GE(extent.height(), frame.height() / 8);
+  }
+  EXPECT_GE(animations, 2);
+}
+
+// The delivered choices are the selected style's, so that opening the settings screen (which
+// selects the style's entries in its lists) and saving changes nothing in the show.
+TEST_F(DataFolder, SelectedStyleAgreesWithTheDeliveredChoices) {
+  const QString style = at(data::kStylesFolder.toString() + GetLine(at(data::kStyleSelected), 1));
+  ASSERT_TRUE(QFileInfo(style).isFile());
+  struct Choice {
+    int styleLine;
+    QString file;
+    int line;
+  };
+  const Choice choices[] = {
+      {1, at(data::kSettingsFile), settings::kSkin},
+      {2, at(data::kWallpaperSelected), 1},
+      {3, at(data::kBackgroundFlashSelected), 1},
+      {4, at(data::kMouseFlashSelected), 1},
+      {5, at(data::kCornerFlashSelected), 1},
+      {1, at(data::kTempStyle), 1},
+      {2, at(data::kTempStyle), 2},
+      {3, at(data::kTempStyle), 3},
+      {4, at(data::kTempStyle), 4},
+      {5, at(data::kTempStyle), 5},
+  };
+  for (const Choice& c : choices) {
+    SCOPED_TRACE((c.file + QStringLiteral(" line %1").arg(c.line)).toStdString());
+    EXPECT_EQ(GetLine(c.file, c.line), GetLine(style, c.styleLine));
+  }
+}
+
 TEST_F(DataFolder, FlashDecorationsLoopWithTransparencyAndStayLight) {
   for (const AnimationFolderCase& c : kAnimationFolders) {
     SCOPED_TRACE(c.folder.toString().toStdString());
