@@ -10,6 +10,7 @@
 #include "core/text/vn_line_edit.h"
 #include "core/twips.h"
 #include "core/window_names.h"
+#include "editor/button_art.h"
 #include "editor/cell_label.h"
 #include "editor/puzzle_saver.h"
 #include "editor/welcome_conf.h"
@@ -18,10 +19,15 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace kc {
 
@@ -34,6 +40,10 @@ const QString Maker::kTopicHint = QStringLiteral(u"NhËp chñ ®Ò cña « ch÷ 
 namespace {
 
 constexpr int kCellSize = 495;
+constexpr int kAnswerLeft = 1080;
+// Where the Open and Save As dialogs open next: the folder of the last puzzle chosen, kept on
+// the program object so that it outlives the editor window, which is rebuilt at every entry.
+constexpr char kLastFolderProperty[] = "kc.lastPuzzleFolder";
 
 struct CommandSpec {
   int n;
@@ -113,6 +123,9 @@ void Maker::build() {
     commands_[c.n - 1] = b;
   }
   commands_[5]->setToolTip(QStringLiteral("Media"));
+  commands_[7]->setToolTip(QStringLiteral("Save"));
+  // "..." alone does not say what it opens.
+  commands_[6]->setToolTip(kWelcomeSettingsTip.toString());
   commands_[4]->setToolTip(QStringLiteral("Save Picture"));
   connect(commands_[3], &QPushButton::clicked, this, &Maker::open);
   connect(commands_[7], &QPushButton::clicked, this, &Maker::save);
@@ -149,12 +162,14 @@ void Maker::build() {
     row.caption->setObjectName(QStringLiteral("Label2"));
     row.caption->setProperty("index", r);
     row.caption->setCodes(QStringLiteral(u"¤ %1 :").arg(r));
-    twips::place(row.caption, r < 10 ? 360 : 300, top, 585, 315);
+    // As wide as the room before the answer box, so that "Ô 10 :" to "Ô 12 :" keep their colon.
+    const int captionLeft = r < 10 ? 360 : 300;
+    twips::place(row.caption, captionLeft, top, kAnswerLeft - captionLeft, 315);
     captions_ << row.caption;
 
     row.answer = new VnLineEdit(this, FontSpec{FontFace::VnTime, 12}, VnLineEdit::Encoding::Answer);
     row.answer->setObjectName(QStringLiteral("Text%1").arg(r));
-    twips::place(row.answer, 1080, top, 1695, 435);
+    twips::place(row.answer, kAnswerLeft, top, 1695, 435);
     connect(row.answer, &VnLineEdit::codesChanged, this, [this, r] { redrawRow(r); });
 
     row.question = new VnLineEdit(this, FontSpec{FontFace::VnTime, 12});
@@ -250,6 +265,22 @@ void Maker::applySkin() {
   picture(commands_[2], data::skin::kSave);
   picture(commands_[3], data::skin::kEdit);
   picture(commands_[4], data::skin::kPrint);
+  // The buttons no skin dresses get pictures drawn in the look of the skin's Save As picture,
+  // and the hint line takes its colours so that it reads on the skin's background.
+  button_art::Look look = button_art::plainLook();
+  step([&] {
+    const QImage skinButton(settings.skinFile(skin, data::skin::kSave));
+    if (!skinButton.isNull()) look = button_art::lookOf(skinButton);
+  });
+  for (const auto& [n, icon] : {std::pair{8, button_art::Icon::Save},
+                                std::pair{7, button_art::Icon::Settings},
+                                std::pair{6, button_art::Icon::Media}}) {
+    QPushButton* b = commands_[n - 1];
+    b->setText(QString());
+    b->setIcon(QIcon(QPixmap::fromImage(button_art::draw(icon, b->size(), look))));
+    b->setIconSize(b->size());
+  }
+  setHintColours(look);
   step([&] {
     const QPixmap pixmap(settings.skinFile(skin, data::skin::kBackground));
     if (!pixmap.isNull()) image1_->setPixmap(pixmap);
@@ -282,6 +313,12 @@ QString Maker::openFilePath() const { return label6_->text(); }
 QString Maker::saveAsTarget() const { return label5_->text(); }
 QString Maker::programFolderField() const { return label8_->text(); }
 QString Maker::skinName() const { return giaodien_->text(); }
+
+void Maker::setHintColours(const button_art::Look& look) {
+  // The skin's button colours, the backing shaded just enough for the text to read.
+  zoom_->setOpaque(true, valueFromColour(button_art::readableBacking(look.middle, look.ink)));
+  zoom_->setTextColour(valueFromColour(look.ink));
+}
 
 void Maker::setHint(const QString& codes) {
   zoom_->setCodes(codes);
@@ -361,8 +398,9 @@ QString Maker::readLine(int line) const { return GetLine(label6_->text(), line);
 void Maker::open() {
   const auto chosen = program().services().openFile(
       FileDialogRequest{kPuzzleFilter.toString(), kPuzzleDialogTitle.toString(),
-                        kPuzzleDialogTitle.toString(), QStringLiteral("txt")});
+                        dialogStart(), QStringLiteral("txt")});
   if (!chosen) return;
+  rememberFolder(*chosen);
   label6_->setText(*chosen);
   readFile();
 }
@@ -437,11 +475,31 @@ void Maker::report(const SaveOutcome& outcome) {
   if (!text.isEmpty()) program().services().message(text, MessageIcon::Warning);
 }
 
+QString Maker::dialogStart() const {
+  QString folder = program().property(kLastFolderProperty).toString();
+  if (folder.isEmpty()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A fresh account may have no documents folder yet; a dialog asked to start in a folder
+    // that is not there would fall back to the program folder.
+    if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
+  }
+  // The dialog opens in the folder of the proposed name.
+  return folder.isEmpty() ? kPuzzleDialogTitle.toString()
+                          : folder + QLatin1Char('/') + kPuzzleDialogTitle.toString();
+}
+
+void Maker::rememberFolder(const QString& file) {
+  program().setProperty(kLastFolderProperty, QFileInfo(file).absolutePath());
+}
+
 void Maker::saveAs() {
   const SaveOutcome outcome =
       savePuzzleAs(program().path(data::kPuzzleTemplate), program().path(data::kWorkingCopy),
-                   values(), program().services());
-  if (!outcome.chosen.isEmpty()) label5_->setText(outcome.chosen);
+                   values(), program().services(), dialogStart());
+  if (!outcome.chosen.isEmpty()) {
+    label5_->setText(outcome.chosen);
+    rememberFolder(outcome.chosen);
+  }
   report(outcome);
 }
 

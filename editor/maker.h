@@ -23,6 +23,9 @@ class CellLabel;
 class VnLabel;
 class VnLineEdit;
 struct SaveOutcome;
+namespace button_art {
+struct Look;
+}
 
 class Maker : public Window {
   Q_OBJECT
@@ -89,6 +92,9 @@ class Maker : public Window {
   static QString questionHint(int row, const QString& question);
   static QString hintFor(int command);  // Command1..8, empty for those without one
   static const QString kTopicHint;
+  // Tool tip of Command7, whose picture alone does not say what it opens.
+  static constexpr QStringView kWelcomeSettingsTip =
+      u"Thiết lập nâng cao: trang chào mừng và liên kết bài giảng PowerPoint";
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -107,6 +113,11 @@ class Maker : public Window {
   void build();
   void redrawRow(int row);
   void setHint(const QString& codes);
+  void setHintColours(const button_art::Look& look);
+  // The name the Open and Save As dialogs propose: in the folder of the last puzzle chosen, or
+  // the teacher's documents folder the first time.
+  QString dialogStart() const;
+  void rememberFolder(const QString& file);
   void report(const SaveOutcome& outcome);
   std::optional<std::int32_t> settingColour(int line) const;
   void setCellColours(CellLabel* c, std::optional<std::int32_t> back,

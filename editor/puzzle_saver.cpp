@@ -1,27 +1,26 @@
 #include "editor/puzzle_saver.h"
 
+#include "core/atomic_file.h"
 #include "core/file_paths.h"
 #include "core/line_store.h"
 #include "core/services.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 namespace kc {
 
 namespace {
 
-// Every write of the list, each with its own PutLine; a failing one does not stop the rest.
-bool writeAll(const QString& path, const std::vector<puzzle::LineWrite>& writes) {
-  bool all = true;
-  for (const auto& w : writes) {
-    try {
-      PutLine(path, w.line, w.text);
-    } catch (const LineStoreError&) {
-      all = false;
-    }
+// All values in one rewrite of the file: a failure (a full disk, a locked file) leaves it as
+// it was instead of half old and half new. Gives the writer's message, or "" on success.
+QString writeAll(const QString& path, const std::vector<puzzle::LineWrite>& writes) {
+  std::vector<LineValue> values;
+  values.reserve(writes.size());
+  for (const auto& w : writes) values.push_back({w.line, w.text});
+  try {
+    PutLines(path, values);
+  } catch (const LineStoreError& e) {
+    return e.message();
   }
-  return all;
+  return {};
 }
 
 std::optional<SaveOutcome::Kind> checkLines(const QString& path) {
@@ -35,35 +34,30 @@ std::optional<SaveOutcome::Kind> checkLines(const QString& path) {
 
 }  // namespace
 
-bool copyFileReplacing(const QString& from, const QString& to) {
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) return false;
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
-}
-
 SaveOutcome savePuzzleAs(const QString& templatePath, const QString& workingCopy,
-                         const puzzle::PuzzleValues& values, Services& services) {
+                         const puzzle::PuzzleValues& values, Services& services,
+                         const QString& proposedName) {
   using Kind = SaveOutcome::Kind;
   // Without a template an older working copy still serves as the base.
-  const bool fresh = FileExists(templatePath) && copyFileReplacing(templatePath, workingCopy);
-  if (!fresh && !FileExists(workingCopy)) return {Kind::NoTemplate, templatePath};
+  WriteOutcome copied{false, workingCopy, {}};
+  if (FileExists(templatePath)) copied = copyFileAtomically(templatePath, workingCopy);
+  const bool fresh = bool(copied);
+  if (!fresh && !FileExists(workingCopy)) {
+    // A template that is there but could not be copied (a full disk) is not a missing one.
+    if (!copied.message.isEmpty()) return {Kind::NotWritable, workingCopy, {}, copied.message};
+    return {Kind::NoTemplate, templatePath};
+  }
   if (const auto problem = checkLines(workingCopy))
     return {*problem, fresh ? templatePath : workingCopy};
-  if (!writeAll(workingCopy, puzzle::saveAsWrites(values))) return {Kind::NotWritable, workingCopy};
+  if (QString problem = writeAll(workingCopy, puzzle::saveAsWrites(values)); !problem.isEmpty())
+    return {Kind::NotWritable, workingCopy, {}, problem};
 
   const auto target =
       services.saveFile(FileDialogRequest{kPuzzleFilter.toString(), kPuzzleDialogTitle.toString(),
-                                          kPuzzleDialogTitle.toString(), QStringLiteral("txt")});
+                                          proposedName, QStringLiteral("txt")});
   if (!target) return {Kind::Cancelled, {}};
-  if (!copyFileReplacing(workingCopy, *target)) return {Kind::NotWritable, *target, *target};
+  if (const WriteOutcome copied = copyFileAtomically(workingCopy, *target); !copied)
+    return {Kind::NotWritable, *target, *target, copied.message};
   return {Kind::Saved, *target, *target};
 }
 
@@ -72,7 +66,8 @@ SaveOutcome savePuzzle(const QString& openFile, const puzzle::PuzzleValues& valu
   if (openFile.isEmpty()) return {Kind::NoOpenFile, {}};
   if (!FileExists(openFile)) return {Kind::Unreadable, openFile};
   if (const auto problem = checkLines(openFile)) return {*problem, openFile};
-  if (!writeAll(openFile, puzzle::saveWrites(values))) return {Kind::NotWritable, openFile};
+  if (QString problem = writeAll(openFile, puzzle::saveWrites(values)); !problem.isEmpty())
+    return {Kind::NotWritable, openFile, {}, problem};
   return {Kind::Saved, openFile};
 }
 
@@ -96,6 +91,7 @@ QString failureMessage(const SaveOutcome& o) {
     case Kind::Unreadable:
       return QStringLiteral(u"Không lưu được: không mở được file %1.").arg(o.path);
     case Kind::NotWritable:
+      if (!o.detail.isEmpty()) return QStringLiteral(u"Không lưu được. ") + o.detail;
       return QStringLiteral(u"Không lưu được: không ghi được vào file %1.").arg(o.path);
   }
   return {};

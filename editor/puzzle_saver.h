@@ -26,6 +26,8 @@ struct SaveOutcome {
   QString path;
   // The file named in the save dialog (Save As), even when it could not be written.
   QString chosen;
+  // For NotWritable: the writer's own account of what went wrong, naming the file.
+  QString detail;
   bool operator==(const SaveOutcome&) const = default;
 };
 
@@ -35,8 +37,10 @@ inline constexpr QStringView kPuzzleDialogTitle = u"Phan Mem Tao O Chu - Dalvori
 
 // Template over the working copy, the puzzle's lines into it, the save dialog, then the
 // working copy to the chosen file. The working copy keeps the puzzle whatever the outcome.
+// proposedName: the file name the save dialog starts with (a full path opens its folder).
 SaveOutcome savePuzzleAs(const QString& templatePath, const QString& workingCopy,
-                         const puzzle::PuzzleValues& values, Services& services);
+                         const puzzle::PuzzleValues& values, Services& services,
+                         const QString& proposedName = kPuzzleDialogTitle.toString());
 
 // The puzzle's lines written into the open file. A file with fewer than 48 lines is left
 // untouched: writes to its missing lines would be dropped and the puzzle saved in part.
@@ -47,9 +51,5 @@ SaveOutcome savePuzzle(const QString& openFile, const puzzle::PuzzleValues& valu
 QString failureMessage(const SaveOutcome& outcome);
 // The short confirmation shown in the editor's hint line after a save.
 QString savedHint(const QString& path);
-
-// Copies a file so that the target is either the old file or the complete new one: the bytes
-// go to a temporary file beside the target, which is then renamed over it.
-bool copyFileReplacing(const QString& from, const QString& to);
 
 }  // namespace kc

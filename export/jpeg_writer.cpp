@@ -1,15 +1,9 @@
 #include "export/jpeg_writer.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
+#include "core/atomic_file.h"
 
 #include <turbojpeg.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
 #include <climits>
 
 namespace kc {
@@ -26,62 +20,6 @@ struct Encoder {
     if (handle) tjDestroy(handle);
   }
 };
-
-bool writeFully(int fd, const unsigned char* data, unsigned long size) {
-  unsigned long done = 0;
-  while (done < size) {
-    const ssize_t w = ::write(fd, data + done, size - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<unsigned long>(w);
-  }
-  return true;
-}
-
-// Writes the bytes to a new file in the target's folder and renames it over the target, so the
-// target is either the old file or the whole new one. A read-only picture is not replaced, as an
-// ordinary open for writing would have refused it; a replaced picture keeps its permissions.
-bool replaceFile(const QString& path, const unsigned char* data, unsigned long size) {
-  if (path.isEmpty()) return false;
-  QString target = path;
-  const QFileInfo info(path);
-  // Write through a link to the file it names, so the link stays.
-  if (info.isSymLink() && !info.canonicalFilePath().isEmpty()) target = info.canonicalFilePath();
-  const QByteArray native = QFile::encodeName(target);
-  if (native.isEmpty() || native.endsWith('/')) return false;
-
-  struct stat st {};
-  const bool exists = ::stat(native.constData(), &st) == 0;
-  if (exists) {
-    if (!S_ISREG(st.st_mode)) return false;
-    // The mode bit too: root passes access() on any file.
-    if ((st.st_mode & S_IWUSR) == 0 || ::access(native.constData(), W_OK) != 0) return false;
-  }
-
-  const qsizetype slash = native.lastIndexOf('/');
-  const QByteArray folder = native.left(slash + 1);
-  const QByteArray name = native.mid(slash + 1);
-  QByteArray temp;
-  int fd = -1;
-  // Created with 0666 so the umask gives a new picture the same rights as any other new file.
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp =
-        folder + '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-    fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-
-  bool ok = writeFully(fd, data, size);
-  if (ok && exists) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-  // No fsync: a picture is not a database, and rename-over-old is flushed by ext4 on its own.
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.constData(), native.constData()) == 0;
-  if (!ok) ::unlink(temp.constData());
-  return ok;
-}
 
 }  // namespace
 
@@ -112,9 +50,23 @@ bool WriteJpeg(const aDIBSection& surface, const QString& path, int quality, Ser
                      height, TJPF_BGR, &encoder.buffer, &size, TJSAMP_444, quality,
                      TJFLAG_BOTTOMUP | TJFLAG_NOREALLOC) == 0;
   }
-  ok = ok && replaceFile(path, encoder.buffer, size);
-  if (!ok) services.message(kSaveFailed, MessageIcon::Warning);
-  return ok;
+  if (!ok) {
+    services.message(kSaveFailed, MessageIcon::Warning);
+    return false;
+  }
+  // Cancelling the dialog leaves no file name: nothing to write, and no file to name.
+  if (path.isEmpty()) {
+    services.message(kSaveFailed, MessageIcon::Warning);
+    return false;
+  }
+  const WriteOutcome written = writeFileAtomically(
+      path, QByteArray::fromRawData(reinterpret_cast<const char*>(encoder.buffer), qsizetype(size)));
+  if (!written) {
+    // The encoder's own words first, then which file and why.
+    services.message(kSaveFailed + QStringLiteral("\n\n") + written.message, MessageIcon::Warning);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kc

@@ -97,6 +97,8 @@ Taoanh::Taoanh(Program& program) : Window(program, windows::kSnapshot) {
   connect(timer1_, &QTimer::timeout, this, &Taoanh::tick);
 
   image2_->lower();
+  // The page can hold the focus, so nothing on it has to show a caret while it is pictured.
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void Taoanh::load() {
@@ -129,6 +131,10 @@ void Taoanh::load() {
 QString Taoanh::targetPath() const { return label1_->text(); }
 
 void Taoanh::capture() {
+  // Hiding the focused button would hand the focus on to the teacher line, which then shows
+  // its text selected and a caret in the picture: the page itself takes the focus instead.
+  setFocus(Qt::OtherFocusReason);
+  text1_->deselect();
   command1_->setVisible(false);
   const auto chosen = program().services().saveFile(
       FileDialogRequest{kFilter, QString(), QString(), QStringLiteral("jpg")});
@@ -142,6 +148,9 @@ void Taoanh::capture() {
 }
 
 QImage Taoanh::chupAnh() {
+  // The teacher may have clicked into the line after the dialog: no selection, no caret.
+  text1_->deselect();
+  if (text1_->hasFocus()) setFocus(Qt::OtherFocusReason);
   // Rendered from the widgets themselves, so whatever else is on the screen cannot get in.
   QImage shot = grab().toImage();
   if (shot.size() != size())

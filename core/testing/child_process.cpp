@@ -62,6 +62,24 @@ ChildResult runInChild(const std::function<QByteArray()>& body, const ChildOptio
   return result;
 }
 
+FileSizeLimit::FileSizeLimit(long long bytes) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+  oldSoft_ = static_cast<long long>(limit.rlim_cur);
+  oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = rlim_t(bytes);  // the hard limit stays, so the old soft one can come back
+  active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+    limit.rlim_cur = rlim_t(oldSoft_);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ::signal(SIGXFSZ, oldHandler_);
+}
+
 namespace {
 QString failedBecause(const char* what) {
   return QStringLiteral("%1 is not permitted here: %2")

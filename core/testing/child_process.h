@@ -31,6 +31,23 @@ struct ChildResult {
 // the parent's temporary folders and Qt objects are not torn down twice.
 ChildResult runInChild(const std::function<QByteArray()>& body, const ChildOptions& options = {});
 
+// The same file-size limit in this process, for as long as the object lives: for code that
+// cannot run in a forked child (Qt converts large pictures on worker threads, which a child
+// does not inherit, so it would wait for them forever). SIGXFSZ is ignored meanwhile.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(long long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  long long oldSoft_ = 0;
+  void (*oldHandler_)(int) = nullptr;
+  bool active_ = false;
+};
+
 // A mount made for one test and always taken down again, even when the test fails.
 class TestMount {
  public:

@@ -59,14 +59,14 @@ TEST_F(Maker_, StartsWithThreeEmptyRowsAndTheSkin) {
   // Row tops keep the rows apart: each row starts below the previous row's cells.
   for (int r = 2; r <= 12; ++r) EXPECT_GE(m.cell(r, 1)->y(), m.cell(r - 1, 1)->geometry().bottom());
   EXPECT_EQ(m.cell(1, 18)->geometry(), QRect(360 + 17 * 33, 148, 33, 33));
-  // The skin's pictures replace the built-in captions.
+  // The skin's pictures replace the built-in captions; the buttons no skin dresses get pictures
+  // drawn in its look.
   EXPECT_EQ(m.skinName(), "Brown");
-  for (int n : {1, 3, 4, 5}) {
+  for (int n : {1, 3, 4, 5, 6, 7, 8}) {
     SCOPED_TRACE(n);
     EXPECT_FALSE(m.command(n)->icon().isNull());
     EXPECT_TRUE(m.command(n)->text().isEmpty());
   }
-  EXPECT_FALSE(m.command(8)->text().isEmpty());
   EXPECT_EQ(m.background()->pixmap().size(), QSize(256, 192));
 }
 
@@ -194,7 +194,7 @@ TEST_F(Maker_, OpensAFiveRowPuzzle) {
   const auto& request = tp.services.openRequests.last();
   EXPECT_EQ(request.filter, "Text File (*.txt)|*.txt|");
   EXPECT_EQ(request.title, "Phan Mem Tao O Chu - Dalvorin HighSchool");
-  EXPECT_EQ(request.fileName, "Phan Mem Tao O Chu - Dalvorin HighSchool");
+  EXPECT_TRUE(request.fileName.endsWith("/Phan Mem Tao O Chu - Dalvorin HighSchool"));
 }
 
 TEST_F(Maker_, OpeningTheSameFileAgainRedrawsEveryRow) {

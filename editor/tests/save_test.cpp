@@ -2,6 +2,7 @@
 // puzzle cannot be saved.
 
 #include "core/line_store.h"
+#include "core/testing/child_process.h"
 #include "core/text/tcvn3.h"
 #include "core/text/vn_label.h"
 #include "core/text/vn_line_edit.h"
@@ -76,7 +77,7 @@ TEST_F(Save, SaveAsOfAFourRowPuzzleByteByByte) {
   const FileDialogRequest& r = tp.services.saveRequests[0];
   EXPECT_EQ(r.filter, "Text File (*.txt)|*.txt|");
   EXPECT_EQ(r.title, "Phan Mem Tao O Chu - Dalvorin HighSchool");
-  EXPECT_EQ(r.fileName, "Phan Mem Tao O Chu - Dalvorin HighSchool");
+  EXPECT_TRUE(r.fileName.endsWith("/Phan Mem Tao O Chu - Dalvorin HighSchool"));
   EXPECT_EQ(r.defaultSuffix, "txt");
   EXPECT_TRUE(tp.services.messages.isEmpty());
   // The teacher sees where the puzzle went.
@@ -287,6 +288,112 @@ TEST_F(Save, SaveAsReplacesAnExistingFileWhole) {
   EXPECT_EQ(readLines(target).size(), 48);
   EXPECT_EQ(readLines(target)[1], "NEW");
   EXPECT_EQ(QDir(tp.puzzleFolder()).entryList(QDir::Files), QStringList{"old.txt"});
+}
+
+// A full disk (a file-size limit in a child process, or a real small tmpfs where the test may
+// mount one): Save As and Save leave every file as it was, say which file could not be written
+// in one message, and never show the "saved" line.
+struct FullDiskResult {
+  QStringList messages;
+  bool savedShown = false;
+};
+
+class SaveOnAFullDisk : public EditorTest {
+ protected:
+  // Runs the save in a child whose writes stop at limit bytes and reports what the teacher saw.
+  FullDiskResult saveInChild(const std::function<void(Maker&)>& act, long long limit) {
+    const ChildResult child = runInChild(
+        [&] {
+          tp.services.messages.clear();
+          act(editor());
+          QStringList seen = tp.services.messageTexts();
+          seen << (editor().hintLine()->codes().contains(tcvn3::encode(savedHint("")))
+                       ? QStringLiteral("saved shown")
+                       : QStringLiteral("no saved line"));
+          return seen.join(QChar(0x1F)).toUtf8();
+        },
+        {.fileSizeLimit = limit});
+    EXPECT_TRUE(child.exited) << "signal " << child.signal;
+    QStringList parts = QString::fromUtf8(child.output).split(QChar(0x1F));
+    FullDiskResult r;
+    r.savedShown = parts.takeLast() == QStringLiteral("saved shown");
+    r.messages = parts;
+    return r;
+  }
+};
+
+TEST_F(SaveOnAFullDisk, SaveAsAndSaveKeepTheOldFiles) {
+  writeFourRows(editor());
+  // Every file the saves write is larger than this; the old files are only read.
+  constexpr long long kLimit = 256;
+  const QString existing = tp.writePuzzleLines("existing.txt", QStringList(48, "old"));
+  const QString opened = tp.writePuzzleLines("opened.txt", QStringList(48, "old"));
+  const QString working = tp.path(u"\\Data\\temp\\temp.txt");
+  openPuzzle(opened);
+  writeFourRows(editor());
+  const QByteArray existingBefore = readFile(existing);
+  const QByteArray openedBefore = readFile(opened);
+  const QByteArray workingBefore = readFile(working);
+
+  struct Case {
+    const char* name;
+    std::function<void(Maker&)> act;
+    QString named;  // the file the message names
+  };
+  const Case cases[] = {
+      {"Save As over an existing puzzle",
+       [&](Maker& m) {
+         tp.services.queueSave(existing);
+         m.saveAs();
+       },
+       working},
+      {"Save into the open puzzle", [](Maker& m) { m.save(); }, opened},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FullDiskResult r = saveInChild(c.act, kLimit);
+    ASSERT_EQ(r.messages.size(), 1) << r.messages.join('\n').toStdString();
+    EXPECT_TRUE(r.messages[0].contains(c.named)) << r.messages[0].toStdString();
+    EXPECT_TRUE(r.messages[0].contains(QStringLiteral(u"đầy"))) << r.messages[0].toStdString();
+    EXPECT_FALSE(r.savedShown);
+    EXPECT_EQ(readFile(existing), existingBefore);
+    EXPECT_EQ(readFile(opened), openedBefore);
+  }
+  EXPECT_TRUE(workingBefore.isEmpty() || readFile(working) == workingBefore);
+  EXPECT_EQ(QDir(tp.puzzleFolder()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"existing.txt", "opened.txt"}));
+}
+
+// The copy to the chosen file itself fails: the working copy lies on a disk with room, the
+// target on a full one.
+TEST_F(SaveOnAFullDisk, SaveAsOntoAFullTmpfsKeepsThePuzzleThere) {
+  const QString mountPoint = tp.folder() + QStringLiteral("/stick");
+  ASSERT_TRUE(QDir().mkpath(mountPoint));
+  TestMount mount = TestMount::tmpfs(mountPoint, 40 * 1024);
+  if (!mount.ok()) GTEST_SKIP() << mount.why().toStdString();
+  const QString existing = mountPoint + QStringLiteral("/lesson.txt");
+  const QByteArray old = eightBit(PuzzleFixture{}.lines());
+  writeFile(existing, old);
+  QFile filler(mountPoint + QStringLiteral("/filler"));
+  ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+  const QByteArray block(1024, 'f');
+  while (filler.write(block) == block.size() && filler.flush()) {
+  }
+  filler.close();
+
+  writeFourRows(editor());
+  tp.services.queueSave(existing);
+  editor().saveAs();
+  ASSERT_EQ(tp.services.messages.size(), 1);
+  const QString text = tp.services.messages[0].text;
+  EXPECT_TRUE(text.contains(existing)) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral(u"đầy"))) << text.toStdString();
+  EXPECT_FALSE(editor().hintLine()->codes().contains(tcvn3::encode(savedHint(""))));
+  EXPECT_EQ(readFile(existing), old);
+  EXPECT_EQ(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"filler", "lesson.txt"}));
+  // The puzzle is not lost: the working copy holds it for another try elsewhere.
+  EXPECT_EQ(readLines(tp.path(u"\\Data\\temp\\temp.txt"))[1], "HANOI");
 }
 
 }  // namespace

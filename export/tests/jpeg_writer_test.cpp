@@ -1,5 +1,6 @@
 #include "export/jpeg_writer.h"
 
+#include "core/testing/child_process.h"
 #include "core/testing/scripted_services.h"
 #include "export/dib_section.h"
 
@@ -11,10 +12,8 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -79,9 +78,17 @@ QStringList folderEntries(const QString& folder) {
       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void expectSaveFailedMessage(const ScriptedServices& services) {
+// The encoder's own message, alone for an encoder failure, and followed by the writer's account
+// naming the file when the file could not be written.
+void expectSaveFailedMessage(const ScriptedServices& services, const QString& namedFile = {}) {
   ASSERT_EQ(services.messages.size(), 1);
-  EXPECT_EQ(services.messages[0].text, QStringLiteral("Failed to save to JPG"));
+  const QString text = services.messages[0].text;
+  if (namedFile.isEmpty()) {
+    EXPECT_EQ(text, QStringLiteral("Failed to save to JPG"));
+  } else {
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to save to JPG\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(namedFile)) << text.toStdString();
+  }
   EXPECT_EQ(services.messages[0].icon, MessageIcon::Warning);
 }
 
@@ -177,15 +184,16 @@ TEST_F(JpegWriterTest, FailuresAreReportedAndLeaveNoFileBehind) {
     const char* name;
     QString path;
     int quality;
+    bool fileNamed;  // a file that cannot be written is named; an encoder failure is not
   };
   const Case cases[] = {
-      {"inside a folder that does not exist", path(QStringLiteral("missing/pic.jpg")), 100},
-      {"a folder", path(QStringLiteral("folder")), 100},
-      {"a name ending in a slash", path(QStringLiteral("pic.jpg/")), 100},
-      {"no name at all (a cancelled dialog)", QString(), 100},
-      {"a read-only picture", readOnly, 100},
-      {"a quality above the encoder's scale", path(QStringLiteral("q.jpg")), 101},
-      {"a negative quality", path(QStringLiteral("q.jpg")), -1},
+      {"inside a folder that does not exist", path(QStringLiteral("missing/pic.jpg")), 100, true},
+      {"a folder", path(QStringLiteral("folder")), 100, true},
+      {"a name ending in a slash", path(QStringLiteral("pic.jpg/")), 100, true},
+      {"no name at all (a cancelled dialog)", QString(), 100, false},
+      {"a read-only picture", readOnly, 100, true},
+      {"a quality above the encoder's scale", path(QStringLiteral("q.jpg")), 101, false},
+      {"a negative quality", path(QStringLiteral("q.jpg")), -1, false},
   };
   const QStringList before = folderEntries(dir.path());
   aDIBSection surface;
@@ -194,7 +202,7 @@ TEST_F(JpegWriterTest, FailuresAreReportedAndLeaveNoFileBehind) {
     SCOPED_TRACE(c.name);
     services.messages.clear();
     EXPECT_FALSE(WriteJpeg(surface, c.path, c.quality, services));
-    expectSaveFailedMessage(services);
+    expectSaveFailedMessage(services, c.fileNamed ? c.path : QString());
     EXPECT_EQ(folderEntries(dir.path()), before);
     EXPECT_TRUE(folderEntries(path(QStringLiteral("folder"))).isEmpty());
   }
@@ -208,29 +216,6 @@ TEST_F(JpegWriterTest, EmptySurfaceWritesNothing) {
   expectSaveFailedMessage(services);
   EXPECT_FALSE(QFile::exists(file));
 }
-
-// Makes every write beyond `bytes` fail for as long as it lives (as a full disk would), without
-// the signal that would otherwise end the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-  bool active() const { return active_; }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-  bool active_ = false;
-};
 
 TEST_F(JpegWriterTest, WriteThatStopsHalfwayKeepsTheOlderPicture) {
   const QString file = path(QStringLiteral("lesson.jpg"));
@@ -249,14 +234,18 @@ TEST_F(JpegWriterTest, WriteThatStopsHalfwayKeepsTheOlderPicture) {
   aDIBSection newer;
   ASSERT_TRUE(newer.CreateFromPicture(noise));
 
-  bool written = true;
-  {
-    FileSizeLimit limit(4096);
-    ASSERT_TRUE(limit.active());
-    written = WriteJpeg(newer, file, 100, services);
-  }
-  EXPECT_FALSE(written);
-  expectSaveFailedMessage(services);
+  // The disk is full for this write only: a file-size limit in a child process.
+  const testing::ChildResult child = testing::runInChild(
+      [&] {
+        const bool written = WriteJpeg(newer, file, 100, services);
+        return QByteArray(written ? "written" : "failed") + '\n' + services.messages.value(0).text.toUtf8();
+      },
+      {.fileSizeLimit = 4096});
+  ASSERT_TRUE(child.exited) << "signal " << child.signal;
+  EXPECT_TRUE(child.output.startsWith("failed\n"));
+  const QString message = QString::fromUtf8(child.output.mid(7));
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Failed to save to JPG\n"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(file)) << message.toStdString();
   EXPECT_EQ(readAll(file), olderBytes);
   EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("lesson.jpg")});
 

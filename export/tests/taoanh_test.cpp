@@ -4,12 +4,13 @@
 #include "export/taoanh.h"
 #include "core/text/vn_label.h"
 #include "core/text/vn_line_edit.h"
-#include "core/timing.h"
+#include "core/testing/child_process.h"
 #include "editor/cell_label.h"
 #include "editor/tests/editor_fixture.h"
 #include "export/export_windows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -174,17 +175,83 @@ TEST_F(Picture, CaptureHidesTheButtonUntilThePictureIsTaken) {
   tp.services.queueSave(path);
   editor().command(5)->click();
   Taoanh& p = page();
+  QElapsedTimer clock;
   p.captureButton()->click();
+  clock.start();
   EXPECT_FALSE(Maker::shown(p.captureButton()));
-  EXPECT_TRUE(p.timer()->isActive());
-  EXPECT_EQ(p.timer()->interval(), timing::kSnapshotDelayMs);
-  EXPECT_EQ(timing::kSnapshotDelayMs, 1000);
   EXPECT_EQ(p.targetPath(), path);
-  EXPECT_FALSE(QFile::exists(path));  // nothing is written before the delay
+  // The teacher has a moment for the dialog to vanish: nothing is taken at once...
+  QTest::qWait(600);
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(p.picture().isNull());
+  EXPECT_TRUE(tp.program->isLoaded(windows::kSnapshot));
+  // ...then the timer takes the picture by itself, about a second after the click (a coarse
+  // timer may fire up to 5% early).
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
+  EXPECT_GE(clock.elapsed(), 950);
+  EXPECT_EQ(QImage(path).size(), QSize(834, 598));
+  EXPECT_EQ(tp.services.messageTexts(), QStringList{"Da Luu anh"});
+}
+
+// Hiding the focused capture button must not hand the focus to the teacher line: the name
+// would be pictured selected (white on blue) with a caret.
+TEST_F(Picture, TeacherLineIsPicturedUnselectedWithoutACaret) {
+  writePuzzle(3);
+  editor().command(5)->click();
+  Taoanh& p = page();
+  p.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+  p.teacherLine()->setFocus();
+  QTest::keyClicks(p.teacherLine(), " Nguyen Van Binh");
+  p.captureButton()->setFocus();
+  const QString path = tp.folder() + "/named.jpg";
+  tp.services.queueSave(path);
+  QTest::keyClick(p.captureButton(), Qt::Key_Space);  // pressed as a teacher would
+  ASSERT_TRUE(p.timer()->isActive());
+  EXPECT_FALSE(p.teacherLine()->hasSelectedText());
+  EXPECT_FALSE(p.teacherLine()->hasFocus());
+  const QColor highlight = p.teacherLine()->palette().color(QPalette::Highlight);
+  const QRect line = p.teacherLine()->geometry();
   p.tick();
-  EXPECT_TRUE(QFile::exists(path));
-  EXPECT_FALSE(p.timer()->isActive());
-  EXPECT_EQ(p.picture().size(), QSize(834, 598));
+  settle();
+  const QImage img(path);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GT(darkPixels(img, line), 50) << "the name is in the picture";
+  int highlighted = 0;
+  for (int y = line.top(); y <= line.bottom(); ++y)
+    for (int x = line.left(); x <= line.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      highlighted += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+                         std::abs(c.blue() - highlight.blue()) <
+                     60;
+    }
+  EXPECT_EQ(highlighted, 0) << "the teacher line is pictured selected";
+}
+
+// The disk fills up while the picture is written: the older picture stays, the teacher is told
+// which file could not be written, and "Da Luu anh" never appears.
+TEST_F(Picture, AFullDiskKeepsTheOlderPictureAndSaysSo) {
+  writePuzzle(3);
+  const QString path = tp.folder() + "/lesson.jpg";
+  writeFile(path, "older picture");
+  tp.services.queueSave(path);
+  editor().command(5)->click();
+  page().captureButton()->click();
+  {
+    // In this process: the window's picture is converted on Qt's worker threads.
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.active());
+    page().tick();
+  }
+  settle();
+  const QStringList messages = tp.services.messageTexts();
+  ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+  EXPECT_TRUE(messages[0].startsWith("Failed to save to JPG")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(path)) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QStringLiteral(u"đầy"))) << messages[0].toStdString();
+  EXPECT_EQ(readFile(path), "older picture");
+  EXPECT_EQ(QDir(tp.folder()).entryList({"*lesson*", ".kc*"}, QDir::Files | QDir::Hidden),
+            QStringList{"lesson.jpg"});
 }
 
 TEST_F(Picture, TheTimerTakesThePictureByItself) {
@@ -211,11 +278,15 @@ TEST_F(Picture, CancelledDialogWritesNothingAndSaysNothing) {
   EXPECT_TRUE(QDir(tp.folder()).entryList({"*.jpg"}, QDir::Files).isEmpty());
 }
 
-TEST_F(Picture, FailedWriteShowsTheEncoderMessageOnly) {
+TEST_F(Picture, FailedWriteShowsOneMessageNamingTheFile) {
   writePuzzle(3);
   const QImage img = takePicture("no such folder/picture.jpg");
   EXPECT_TRUE(img.isNull());
-  EXPECT_EQ(tp.services.messageTexts(), QStringList{"Failed to save to JPG"});
+  const QStringList messages = tp.services.messageTexts();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Failed to save to JPG"));
+  EXPECT_TRUE(messages[0].contains(tp.folder() + "/no such folder/picture.jpg"))
+      << messages[0].toStdString();
   EXPECT_FALSE(tp.program->isLoaded(windows::kSnapshot));
 }
 
