@@ -1,5 +1,6 @@
 #include "core/style_list.h"
 
+#include "core/atomic_file.h"
 #include "core/data_folder.h"
 
 #include <QDir>
@@ -13,20 +14,17 @@ namespace {
 // Windows keeps its thumbnail cache in every picture folder; it is never a choice.
 constexpr QStringView kThumbnailCache = u"Thumbs.db";
 
-// The writer's half-written files: a dot name ending in a random suffix. Hidden files are
-// left out by the listing anyway; this also keeps them out should a listing include them.
-bool isScratchName(QStringView name) { return name.startsWith(u'.'); }
-
 }  // namespace
 
 QStringList dataFolderList(const QString& folderPath, QStringView selectionFile) {
   selectionFile = selectionFile.mid(selectionFile.lastIndexOf(u'\\') + 1);
+  // Hidden files (dot names on this system) are no teacher's choice: the listing skips them.
   QStringList names = QDir(folderPath).entryList(QDir::Files | QDir::System, QDir::NoSort);
   names.removeIf([&](const QString& name) {
     // Names in the Data folder match without regard to letter case, as on the old platform.
     return name.compare(kThumbnailCache, Qt::CaseInsensitive) == 0 ||
            (!selectionFile.isEmpty() && name.compare(selectionFile, Qt::CaseInsensitive) == 0) ||
-           isScratchName(name);
+           isTemporaryFileName(name);
   });
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
     const int folded = a.compare(b, Qt::CaseInsensitive);

@@ -1,5 +1,6 @@
 #include "shell/all_windows.h"
 
+#include "appearance/appearance_windows.h"
 #include "editor/editor_windows.h"
 #include "export/export_windows.h"
 #include "media/media_windows.h"
@@ -14,8 +15,7 @@ void registerAllWindows(Program& program) {
   registerEditorWindows(program);
   registerMediaWindows(program);
   registerExportWindows(program);
-  // The settings screen comes with the appearance windows; until it is registered the menu's
-  // Settings button does nothing.
+  registerAppearanceWindows(program);
 }
 
 }  // namespace kc

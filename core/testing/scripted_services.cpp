@@ -26,7 +26,8 @@ std::optional<QString> ScriptedServices::saveFile(const FileDialogRequest& r) {
   return a;
 }
 
-std::optional<std::int32_t> ScriptedServices::chooseColour(std::int32_t) {
+std::optional<std::int32_t> ScriptedServices::chooseColour(std::int32_t initial) {
+  colourRequests.push_back(initial);
   if (colours_.empty()) {
     ADD_FAILURE() << "unexpected colour dialog";
     return std::nullopt;

@@ -32,6 +32,8 @@ class ScriptedServices : public Services {
   QList<Message> messages;
   QList<FileDialogRequest> openRequests;
   QList<FileDialogRequest> saveRequests;
+  // The colour each colour dialog opened at.
+  QList<std::int32_t> colourRequests;
 
   QStringList messageTexts() const;
 

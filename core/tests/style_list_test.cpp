@@ -1,5 +1,6 @@
 #include "core/style_list.h"
 
+#include "core/atomic_file.h"
 #include "core/data_folder.h"
 #include "core/testing/temp_program.h"
 
@@ -23,6 +24,10 @@ TEST(StyleList, SortedByNameWithoutSelectionCacheOrScratchFiles) {
                            ".Style selected.txt.Ab12Cd", "Z.txt"})
     writeFile(styles + QString::fromLatin1(name), "Brown\r\n");
   QDir().mkpath(styles + QStringLiteral("folder.txt"));
+  // A write that was cut off leaves the writer's temporary file beside its target.
+  const QString scratch = QStringLiteral(".kc~0123456789abcdef~0123456789ab");
+  ASSERT_TRUE(isTemporaryFileName(scratch));
+  writeFile(styles + scratch, "Brown\r\n");
   // "Lop hoc.txt" and "Style selected.txt" come with the program folder.
   EXPECT_EQ(styleList(t.folder()),
             (QStringList{"A.txt", "a.txt", "b.txt", "c old.txt", "Lop hoc.txt", "Z.txt"}));

@@ -1,0 +1,390 @@
+// The settings screen: its load from the stored choices, the controls that write at once,
+// Save's writes byte for byte, and the ways back to the menu.
+
+#include "appearance/tests/setup_fixture.h"
+#include "core/players/flash_player.h"
+#include "core/settings.h"
+#include "core/text/vn_line_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QTest>
+
+namespace kc::testing {
+namespace {
+
+using Colour = kc::Setup::ColourTarget;
+
+bool endsWith(const QString& path, const char* tail) {
+  return QDir::fromNativeSeparators(path).endsWith(QString::fromLatin1(tail));
+}
+
+TEST_F(SetupTest, LoadSelectsTheStoredChoicesOverTheStoredStyle) {
+  tp.setSetting(settings::kCountdown, settings::kCountdownOff.toString());
+  tp.setSetting(settings::kPresentation, QStringLiteral("Style2"));
+  tp.setSetting(settings::kAutoStyle, QStringLiteral("1"));
+  tp.setSetting(settings::kAutoStyleInterval, QStringLiteral("90"));
+  tp.setSetting(settings::kCountdownStart, QStringLiteral("0"));
+  // Delivered 8-bit: a write at load turns it into the line store's UTF-16.
+  const QStringList storedSettings = readLines(settingsPath());
+  writeFile(settingsPath(), eightBit(storedSettings));
+  writeFile(tp.path(data::kBackgroundFlashSelected), eightBit({"back2.gif"}));
+  // A stored corner animation that is no longer there: the style's choice stays.
+  writeFile(tp.path(data::kCornerFlashSelected), eightBit({"gone.gif"}));
+  writeFile(tp.path(data::kWallpaperSelected), eightBit({"wall2.jpg"}));
+  writeFile(tp.path(data::kQuestionBackgroundSelected), eightBit({"q2.jpg"}));
+  writeFile(tp.folder() + QStringLiteral("/Data/wallpaper/Thumbs.db"), "cache");
+
+  kc::Setup* s = setup();
+  EXPECT_EQ(s->windowTitle(), QStringLiteral("Cai dat chuong trinh"));
+  EXPECT_EQ(s->label2(), tp.folder());
+  EXPECT_EQ(s->entries(kc::Setup::kWallpaperList),
+            (QStringList{data::kDefaultWallpaper.toString(), "wall.jpg", "wall2.jpg"}));
+  EXPECT_EQ(s->entries(kc::Setup::kBackList), (QStringList{"back.gif", "back2.gif"}));
+  EXPECT_EQ(s->entries(kc::Setup::kStyleList), QStringList{"Lop hoc.txt"});
+  EXPECT_EQ(s->entries(kc::Setup::kSkinList).size(), 10);
+
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kStyleList), "Lop hoc.txt");
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kSkinList), "Brown");
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kBackList), "back2.gif");  // stored, over the style's
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kMoveList), "move.gif");
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kCornerList), "corner.gif");  // the style's
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kWallpaperList), "wall2.jpg");
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kQuestionList), "q2.jpg");
+  EXPECT_TRUE(endsWith(s->flhback()->movie(), "/BackGround Flash/back2.gif"));
+  EXPECT_TRUE(endsWith(s->flhmouse()->movie(), "/Mousemove Flash/move.gif"));
+  EXPECT_TRUE(endsWith(s->flashCorner()->movie(), "/Flash Corner/corner.gif"));
+  EXPECT_TRUE(endsWith(s->image1()->file(), "/wallpaper/wall2.jpg"));
+  EXPECT_FALSE(s->image1()->isHidden());
+  EXPECT_TRUE(endsWith(s->image5()->file(), "/BackGround Ques/q2.jpg"));
+
+  EXPECT_EQ(kc::Setup::comboCodes(s->combo1()), settings::kCountdownOff);
+  EXPECT_TRUE(s->option1()->isHidden());
+  EXPECT_TRUE(s->option2()->isHidden());
+  for (VnLabel* l : s->label14()) EXPECT_TRUE(l->isHidden());
+  EXPECT_EQ(kc::Setup::comboCodes(s->combo2()), "Style2");
+  EXPECT_FALSE(s->list(kc::Setup::kQuestionList)->isHidden());
+  EXPECT_TRUE(s->check1()->isChecked());
+  EXPECT_TRUE(s->combo3()->isEnabled());
+  EXPECT_EQ(kc::Setup::comboCodes(s->combo3()), "90");
+  EXPECT_TRUE(s->option2()->isChecked());
+  // Selecting the option at load runs its click, which writes its line.
+  EXPECT_EQ(readFile(settingsPath()), utf16(storedSettings));
+
+  // The Brown skin's colours on the samples; cells 4 and 12 are the key column.
+  EXPECT_EQ(s->text1()->backColour(), 16777215);
+  EXPECT_EQ(s->text1()->textColour(), 255);
+  EXPECT_EQ(s->text2()->backColour(), 65535);
+  for (int i = 0; i < setup::kSampleCells; ++i)
+    EXPECT_EQ(s->sampleCell(i)->backColour(), i == 4 || i == 12 ? 65535 : 16777215) << i;
+
+  // The three countdown captions end in "ngược" (6E 67 AD EE 63).
+  int countdownCaptions = 0;
+  for (const VnLabel* l : s->findChildren<VnLabel*>())
+    if (l->codes().endsWith(QStringView(u"ng\u00ADîc"))) ++countdownCaptions;
+  EXPECT_EQ(countdownCaptions, 3);
+}
+
+TEST_F(SetupTest, UnreadableSettingsLeaveTheirControlsAlone) {
+  tp.setSetting(settings::kAutoStyle, QStringLiteral("0"));
+  tp.setSetting(settings::kCountdownStart, QStringLiteral("1"));
+  tp.setSetting(settings::kPresentation, QStringLiteral("Style1"));
+  QFile::remove(tp.path(data::kStyleSelected));
+  QFile::remove(tp.path(data::kMouseFlashSelected));
+  kc::Setup* s = setup();
+  EXPECT_FALSE(s->check1()->isChecked());
+  EXPECT_FALSE(s->combo3()->isEnabled());  // greyed out while the box is unticked
+  EXPECT_TRUE(s->option1()->isChecked());
+  EXPECT_FALSE(s->option1()->isHidden());
+  EXPECT_TRUE(s->list(kc::Setup::kQuestionList)->isHidden());
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kStyleList), QString());
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kMoveList), QString());
+  // The default wallpaper hides the wallpaper preview.
+  EXPECT_TRUE(s->image1()->isHidden());
+  EXPECT_EQ(tp.setting(settings::kCountdownStart), "1");
+}
+
+TEST_F(SetupTest, BackgroundPreviewHoldsTheArrowMovieStillUntilAChoiceReplacesIt) {
+  struct Case {
+    const char* name;
+    bool storedChoice;
+  };
+  for (const Case& c : {Case{"no stored choice", false}, Case{"stored choice", true}}) {
+    SCOPED_TRACE(c.name);
+    TempProgram fresh;
+    writeFile(fresh.folder() + QStringLiteral("/Data/BackGround Flash/Arrow.swf"), "FWS");
+    writeFile(fresh.folder() + QStringLiteral("/Data/BackGround Flash/back.gif"), "GIF89a");
+    if (!c.storedChoice) {
+      QFile::remove(fresh.path(data::kBackgroundFlashSelected));
+      QFile::remove(fresh.path(data::kStyleSelected));
+    }
+    registerAppearanceWindows(*fresh.program);
+    auto* s = fresh.program->window<kc::Setup>(windows::kSetup);
+    if (c.storedChoice) {
+      EXPECT_TRUE(endsWith(s->flhback()->movie(), "/BackGround Flash/back.gif"));
+      EXPECT_TRUE(s->flhback()->isPlaying());
+    } else {
+      EXPECT_TRUE(endsWith(s->flhback()->movie(), "/BackGround Flash/Arrow.swf"));
+      EXPECT_FALSE(s->flhback()->isPlaying());
+    }
+  }
+}
+
+TEST_F(SetupTest, ColourButtonsWriteAtOnceAndColourTheirSampleCells) {
+  struct Case {
+    Colour target;
+    int line;
+    bool key;
+    bool back;
+  };
+  const Case cases[] = {{Colour::CellBack, 1, false, true},
+                        {Colour::CellText, 2, false, false},
+                        {Colour::KeyBack, 4, true, true},
+                        {Colour::KeyText, 5, true, false}};
+  kc::Setup* s = setup();
+  s->showTab(2);
+  std::int32_t value = 0x123456;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ColourCell* holder = c.key ? s->text2() : s->text1();
+    auto colourOf = [&](const ColourCell* cell) {
+      return c.back ? cell->backColour() : cell->textColour();
+    };
+    const std::int32_t before = colourOf(holder);
+    const QString lineBefore = tp.setting(c.line);
+    std::array<std::int32_t, setup::kSampleCells> others{};
+    for (int i = 0; i < setup::kSampleCells; ++i)
+      others[i] = c.back ? s->sampleCell(i)->backColour() : s->sampleCell(i)->textColour();
+
+    // A cancelled dialog changes nothing; the dialog opens at the colour the button sets.
+    tp.services.queueColour(std::nullopt);
+    s->pickColour(c.target);
+    EXPECT_EQ(tp.services.colourRequests.last(), before);
+    EXPECT_EQ(colourOf(holder), before);
+    EXPECT_EQ(tp.setting(c.line), lineBefore);
+
+    value += 0x010203;
+    tp.services.queueColour(value);
+    const QImage buttonBefore = s->colourButton(c.target)->picture().toImage();
+    s->pickColour(c.target);
+    EXPECT_EQ(tp.setting(c.line), QString::number(value));
+    EXPECT_EQ(colourOf(holder), value);
+    int changed = 0;
+    for (int i = 0; i < setup::kSampleCells; ++i) {
+      const bool isKey = i == 4 || i == 12;
+      const std::int32_t now = c.back ? s->sampleCell(i)->backColour()
+                                      : s->sampleCell(i)->textColour();
+      EXPECT_EQ(now, isKey == c.key ? value : others[i]) << i;
+      if (now != others[i]) ++changed;
+    }
+    EXPECT_EQ(changed, c.key ? 2 : 14);
+    // The button shows the colour it sets.
+    EXPECT_NE(s->colourButton(c.target)->picture().toImage(), buttonBefore);
+  }
+}
+
+TEST_F(SetupTest, CancelledColourDialogOnFirstUseWritesNothing) {
+  kc::Setup* s = setup();
+  const QByteArray before = readFile(settingsPath());
+  tp.services.queueColour(std::nullopt);
+  s->pickColour(Colour::CellBack);
+  EXPECT_EQ(readFile(settingsPath()), before);
+  EXPECT_EQ(s->text1()->backColour(), 16777215);
+}
+
+TEST_F(SetupTest, ListsActWhenTheSelectionMovesByKeyboard) {
+  kc::Setup* s = setup();
+  QListWidget* back = s->list(kc::Setup::kBackList);
+  back->setFocus();
+  back->setCurrentRow(0);
+  EXPECT_TRUE(endsWith(s->flhback()->movie(), "/back.gif"));
+  QTest::keyClick(back, Qt::Key_Down);
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kBackList), "back2.gif");
+  EXPECT_TRUE(endsWith(s->flhback()->movie(), "/back2.gif"));
+  QTest::keyClick(back, Qt::Key_Home);
+  EXPECT_TRUE(endsWith(s->flhback()->movie(), "/back.gif"));
+
+  // Typing a skin's first letter selects it, and the skin is applied at once.
+  QListWidget* skins = s->list(kc::Setup::kSkinList);
+  QTest::keyClicks(skins, QStringLiteral("F"));
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kSkinList), "Firework");
+  EXPECT_EQ(s->giaodien(), "Firework");
+  EXPECT_EQ(s->text1()->backColour(), 65280);
+  QTest::keyClick(skins, Qt::Key_End);
+  EXPECT_EQ(s->giaodien(), "Gentlycolor");
+}
+
+TEST_F(SetupTest, TabsShowOnePageAndTheirOwnPreviews) {
+  kc::Setup* s = setup();
+  s->combo2()->setCurrentIndex(1);  // "Style2"
+  s->combo2Choice(1);
+  struct Case {
+    int tab;
+    bool board, questionPreview;
+  };
+  for (const Case& c : {Case{3, false, true}, Case{2, true, false}, Case{1, false, false}}) {
+    SCOPED_TRACE(c.tab);
+    s->showTab(c.tab);
+    for (int p = 1; p <= 3; ++p) {
+      EXPECT_EQ(s->page(p)->isHidden(), p != c.tab);
+      EXPECT_EQ(s->tab(p)->hasBorder(), p == c.tab);
+    }
+    EXPECT_EQ(s->sampleCell(0)->isHidden(), !c.board);
+    EXPECT_EQ(s->image5()->isHidden(), !c.questionPreview);
+    EXPECT_EQ(s->credit()->isHidden(), !c.questionPreview);
+  }
+}
+
+TEST_F(SetupTest, CountdownPresentationAndStyleChangeControls) {
+  kc::Setup* s = setup();
+  s->showTab(3);
+  // "Kh«ng dïng" hides the countdown-start options, a number shows them.
+  s->combo1()->setCurrentIndex(0);
+  s->combo1Choice(0);
+  EXPECT_TRUE(s->option1()->isHidden());
+  s->combo1()->setCurrentIndex(2);
+  s->combo1Choice(2);
+  EXPECT_FALSE(s->option1()->isHidden());
+  for (VnLabel* l : s->label14()) EXPECT_FALSE(l->isHidden());
+
+  // Only "Style2" uses a question background.
+  s->combo2()->setCurrentIndex(0);
+  s->combo2Choice(0);
+  EXPECT_TRUE(s->list(kc::Setup::kQuestionList)->isHidden());
+  EXPECT_TRUE(s->image5()->isHidden());
+  s->combo2()->setCurrentIndex(1);
+  s->combo2Choice(1);
+  EXPECT_FALSE(s->list(kc::Setup::kQuestionList)->isHidden());
+  EXPECT_FALSE(s->image5()->isHidden());
+
+  s->check1()->setChecked(true);
+  s->check1Click();
+  EXPECT_TRUE(s->combo3()->isEnabled());
+  s->check1()->setChecked(false);
+  s->check1Click();
+  EXPECT_FALSE(s->combo3()->isEnabled());
+
+  // The options write line 10 at once.
+  s->option2Click();
+  EXPECT_EQ(tp.setting(settings::kCountdownStart), "0");
+  s->option1Click();
+  EXPECT_EQ(tp.setting(settings::kCountdownStart), "1");
+
+  // Image6 takes a border under the mouse and loses it over the panel's background.
+  s->hoverImage6();
+  EXPECT_TRUE(s->image6()->hasBorder());
+  QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(s->stylePanel(), &move);
+  EXPECT_FALSE(s->image6()->hasBorder());
+}
+
+TEST_F(SetupTest, SaveWritesEveryLineAndShowsTheMenu) {
+  menu()->openSettings();
+  kc::Setup* s = setup();
+  ASSERT_TRUE(s->isVisible());
+  ASSERT_FALSE(menu()->isVisible());
+  ASSERT_TRUE(s->selectEntry(kc::Setup::kSkinList, "Firework"));
+  tp.services.queueColour(4227072);
+  s->pickColour(Colour::KeyBack);
+  s->selectEntry(kc::Setup::kWallpaperList, data::kDefaultWallpaper.toString());
+  s->selectEntry(kc::Setup::kBackList, "back.gif");
+  s->selectEntry(kc::Setup::kMoveList, "move2.gif");
+  s->selectEntry(kc::Setup::kCornerList, "corner2.gif");
+  s->selectEntry(kc::Setup::kQuestionList, "q.jpg");
+  s->combo1()->setEditText(QStringLiteral("45"));
+  s->combo2()->setEditText(QStringLiteral("Style2"));
+  s->check1()->setChecked(true);
+  // A number typed that is not one of the entries is stored as typed.
+  s->combo3()->setEditText(QStringLiteral("75"));
+  tp.setSetting(settings::kCountdownStart, QStringLiteral("0"));
+
+  s->save();
+  EXPECT_FALSE(s->isVisible());
+  EXPECT_TRUE(menu()->isVisible());
+  EXPECT_TRUE(tp.services.messages.isEmpty()) << tp.services.messageTexts().join('\n').toStdString();
+  // Firework's colours, but the key background chosen by hand after the skin.
+  EXPECT_EQ(readFile(settingsPath()),
+            utf16({"65280", "16711680", "Firework", "4227072", "65535", "45", "Style2", "1", "75",
+                   "0"}));
+  struct Selection {
+    QStringView file;
+    QString entry;
+  };
+  for (const Selection& sel :
+       {Selection{data::kBackgroundFlashSelected, "back.gif"},
+        Selection{data::kMouseFlashSelected, "move2.gif"},
+        Selection{data::kCornerFlashSelected, "corner2.gif"},
+        Selection{data::kWallpaperSelected, data::kDefaultWallpaper.toString()},
+        Selection{data::kQuestionBackgroundSelected, "q.jpg"},
+        Selection{data::kStyleSelected, "Lop hoc.txt"}}) {
+    SCOPED_TRACE(sel.file.toString().toStdString());
+    EXPECT_EQ(readFile(tp.path(sel.file)), utf16({sel.entry}));
+  }
+
+  // The screen stays loaded and shows as it was at the next Settings command.
+  menu()->openSettings();
+  EXPECT_EQ(program().loaded(windows::kSetup), s);
+  EXPECT_EQ(s->selectedEntry(kc::Setup::kMoveList), "move2.gif");
+}
+
+TEST_F(SetupTest, SaveWithNothingSelectedWritesEmptyLines) {
+  QFile::remove(tp.path(data::kStyleSelected));
+  writeFile(tp.path(data::kMouseFlashSelected), eightBit({"gone.gif"}));
+  kc::Setup* s = setup();
+  s->save();
+  EXPECT_EQ(readFile(tp.path(data::kMouseFlashSelected)), utf16({""}));
+  // Only the styles' selection file, which is gone, could not be written.
+  ASSERT_EQ(tp.services.messages.size(), 1);
+  EXPECT_TRUE(tp.services.messages[0].text.contains(QStringLiteral("Style selected.txt")));
+}
+
+TEST_F(SetupTest, FailedWriteStopsSaveAndIsToldAfterTheMenuShows) {
+  kc::Setup* s = setup();
+  menu();
+  s->show();
+  s->selectEntry(kc::Setup::kBackList, "back2.gif");
+  s->selectEntry(kc::Setup::kMoveList, "move2.gif");
+  s->selectEntry(kc::Setup::kWallpaperList, "wall.jpg");
+  QFile::remove(tp.path(data::kCornerFlashSelected));
+  const QByteArray wallpaperBefore = readFile(tp.path(data::kWallpaperSelected));
+
+  s->save();
+  EXPECT_TRUE(menu()->isVisible());
+  ASSERT_EQ(tp.services.messages.size(), 1);
+  EXPECT_TRUE(tp.services.messages[0].text.contains(QStringLiteral("FlashCorner.txt"), Qt::CaseInsensitive))
+      << tp.services.messages[0].text.toStdString();
+  // The writes before it stay done, the ones after it are not made.
+  EXPECT_EQ(selection(data::kBackgroundFlashSelected), "back2.gif");
+  EXPECT_EQ(selection(data::kMouseFlashSelected), "move2.gif");
+  EXPECT_EQ(readFile(tp.path(data::kWallpaperSelected)), wallpaperBefore);
+}
+
+TEST_F(SetupTest, ClosingOtherThanBySaveShowsTheMenuWithoutSavingLists) {
+  menu()->openSettings();
+  kc::Setup* s = setup();
+  const QByteArray wallpaperBefore = readFile(tp.path(data::kWallpaperSelected));
+  s->selectEntry(kc::Setup::kWallpaperList, "wall2.jpg");
+  s->selectEntry(kc::Setup::kSkinList, "Firework");
+  tp.services.queueColour(255);
+  s->pickColour(Colour::CellText);
+
+  s->close();
+  EXPECT_FALSE(s->isVisible());
+  EXPECT_TRUE(menu()->isVisible());
+  EXPECT_EQ(program().loaded(windows::kSetup), s);
+  EXPECT_EQ(readFile(tp.path(data::kWallpaperSelected)), wallpaperBefore);
+  EXPECT_EQ(tp.setting(settings::kSkin), "Brown");
+  EXPECT_EQ(tp.setting(settings::kCellText), "255");  // written when the colour was picked
+}
+
+TEST_F(SetupTest, MenuExitUnloadsTheScreen) {
+  menu()->openSettings();
+  menu()->exitProgram();
+  EXPECT_FALSE(program().isLoaded(windows::kSetup));
+}
+
+}  // namespace
+}  // namespace kc::testing
