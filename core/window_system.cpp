@@ -13,8 +13,9 @@ void flushWindowSystem() {
 #if defined(KELVORA_HAVE_XCB) && QT_CONFIG(xcb)
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!app) return;
+  // The offscreen platform may offer the interface without a connection to flush.
   if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>())
-    xcb_flush(x11->connection());
+    if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
 #endif
 }
 
