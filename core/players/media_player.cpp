@@ -3,14 +3,57 @@
 #include <QAudioOutput>
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QSlider>
-#include <QStyle>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <QVideoWidget>
 
 namespace kc {
+
+namespace {
+
+// The player's own colours: dark ink on a light bar, whatever lies behind it (the show's
+// board is black, and the style's icons drawn for it were dark on dark).
+const QColor kBar(246, 240, 226);
+const QColor kInk(58, 40, 22);
+const QColor kAccent(214, 120, 30);
+const QColor kPanel(255, 248, 232);
+
+QIcon drawnIcon(bool pause) {
+  QPixmap px(18, 18);
+  px.fill(Qt::transparent);
+  QPainter p(&px);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  if (pause) {
+    p.drawRect(QRectF(4, 3, 4, 12));
+    p.drawRect(QRectF(10, 3, 4, 12));
+  } else {
+    p.drawPolygon(QPolygonF{QPointF(5, 2), QPointF(16, 9), QPointF(5, 16)});
+  }
+  return QIcon(px);
+}
+
+QString clockText(qint64 ms) {
+  const qint64 s = std::max<qint64>(0, ms) / 1000;
+  return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Known as sound by its name: the music panel shows at once, before the engine has looked.
+bool soundByName(const QString& path) {
+  static const QStringList kSounds = {QStringLiteral("mp3"), QStringLiteral("wav"),
+                                      QStringLiteral("mid"), QStringLiteral("midi"),
+                                      QStringLiteral("wma"), QStringLiteral("ogg"),
+                                      QStringLiteral("m4a"), QStringLiteral("flac")};
+  return kSounds.contains(QFileInfo(path).suffix().toLower());
+}
+
+}  // namespace
 
 MediaPlayer::MediaPlayer(QWidget* parent) : QWidget(parent) {}
 
@@ -33,32 +76,70 @@ void QtMediaPlayer::showEvent(QShowEvent* e) {
 }
 
 void QtMediaPlayer::makeInterface() {
-  video_ = new QVideoWidget(this);
+  QPalette pal = palette();
+  for (auto role : {QPalette::Window, QPalette::Button}) pal.setColor(role, kBar);
+  for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    pal.setColor(role, kInk);
+  pal.setColor(QPalette::Base, Qt::white);
+  pal.setColor(QPalette::Highlight, kAccent);
+  pal.setColor(QPalette::HighlightedText, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  screen_ = new QStackedWidget(this);
+  music_ = new QLabel(screen_);
+  music_->setObjectName(QStringLiteral("musicPanel"));
+  music_->setAlignment(Qt::AlignCenter);
+  music_->setTextFormat(Qt::PlainText);
+  QPalette panel = pal;
+  panel.setColor(QPalette::Window, kPanel);
+  music_->setPalette(panel);
+  music_->setAutoFillBackground(true);
+  QFont bold = music_->font();
+  bold.setBold(true);
+  music_->setFont(bold);
+  video_ = new QVideoWidget(screen_);
+  screen_->addWidget(music_);
+  screen_->addWidget(video_);
+
   playPause_ = new QToolButton(this);
+  playPause_->setObjectName(QStringLiteral("playPause"));
   playPause_->setAutoRaise(true);
+  playPause_->setIconSize(QSize(18, 18));
+  playPause_->setCursor(Qt::PointingHandCursor);
   position_ = new QSlider(Qt::Horizontal, this);
+  position_->setObjectName(QStringLiteral("position"));
   position_->setRange(0, 0);
+  position_->setToolTip(QStringLiteral("Vị trí"));
+  time_ = new QLabel(this);
+  time_->setObjectName(QStringLiteral("time"));
   volume_ = new QSlider(Qt::Horizontal, this);
+  volume_->setObjectName(QStringLiteral("volume"));
   volume_->setRange(0, 100);
   volume_->setValue(100);
-  volume_->setMaximumWidth(80);
-  volume_->setToolTip(QStringLiteral("Volume"));
+  volume_->setMaximumWidth(70);
+  volume_->setToolTip(QStringLiteral("Âm lượng"));
   updateButton();
+  updateTime();
+  chooseScreen();
 
   auto* bar = new QHBoxLayout;
-  bar->setContentsMargins(2, 0, 2, 2);
+  bar->setContentsMargins(3, 1, 4, 1);
+  bar->setSpacing(4);
   bar->addWidget(playPause_);
   bar->addWidget(position_, 1);
+  bar->addWidget(time_);
   bar->addWidget(volume_);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(1, 1, 1, 1);
   layout->setSpacing(0);
-  layout->addWidget(video_, 1);
+  layout->addWidget(screen_, 1);
   layout->addLayout(bar);
   // Built from showEvent the parts would otherwise stay hidden: children made while their parent
   // is being shown are not shown with it.
-  for (QWidget* w : {static_cast<QWidget*>(video_), static_cast<QWidget*>(playPause_),
-                     static_cast<QWidget*>(position_), static_cast<QWidget*>(volume_)})
+  for (QWidget* w : {static_cast<QWidget*>(screen_), static_cast<QWidget*>(playPause_),
+                     static_cast<QWidget*>(position_), static_cast<QWidget*>(time_),
+                     static_cast<QWidget*>(volume_)})
     w->show();
 
   connect(playPause_, &QToolButton::clicked, this, [this] {
@@ -101,12 +182,44 @@ void QtMediaPlayer::makeEngine() {
 void QtMediaPlayer::connectInterface() {
   engine_->setVideoOutput(video_);
   connect(engine_, &QMediaPlayer::playbackStateChanged, this, [this] { updateButton(); });
-  connect(engine_, &QMediaPlayer::durationChanged, this,
-          [this](qint64 ms) { position_->setRange(0, int(qMin<qint64>(ms, INT_MAX))); });
+  connect(engine_, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+    position_->setRange(0, int(qMin<qint64>(ms, INT_MAX)));
+    updateTime();
+  });
   connect(engine_, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
     if (!position_->isSliderDown()) position_->setValue(int(qMin<qint64>(ms, INT_MAX)));
+    updateTime();
   });
+  connect(engine_, &QMediaPlayer::hasVideoChanged, this, [this] { chooseScreen(); });
+  connect(engine_, &QMediaPlayer::mediaStatusChanged, this, [this] { chooseScreen(); });
   updateButton();
+  updateTime();
+}
+
+QWidget* QtMediaPlayer::screenShown() const { return screen_ ? screen_->currentWidget() : nullptr; }
+
+QWidget* QtMediaPlayer::videoArea() const { return video_; }
+
+void QtMediaPlayer::chooseScreen() {
+  if (!screen_) return;
+  bool sound = url().isEmpty() || soundByName(url());
+  if (engine_ && !url().isEmpty()) {
+    const auto status = engine_->mediaStatus();
+    if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
+        status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::EndOfMedia)
+      sound = !engine_->hasVideo();
+  }
+  screen_->setCurrentWidget(sound ? static_cast<QWidget*>(music_) : video_);
+  const QString name = QFileInfo(url()).fileName();
+  music_->setText(name.isEmpty() ? QStringLiteral("\u266A") : QStringLiteral("\u266A  ") + name);
+  music_->setToolTip(url());
+}
+
+void QtMediaPlayer::updateTime() {
+  if (!time_) return;
+  const qint64 at = engine_ ? engine_->position() : 0;
+  const qint64 length = engine_ ? engine_->duration() : 0;
+  time_->setText(clockText(at) + QStringLiteral(" / ") + clockText(length));
 }
 
 void QtMediaPlayer::play(const QString& path) {
@@ -121,22 +234,25 @@ void QtMediaPlayer::play(const QString& path) {
   // (the engine does not reload a source it already holds).
   engine_->stop();
   engine_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+  chooseScreen();
   engine_->play();
 }
 
 void QtMediaPlayer::stop() {
-  if (!engine_) return;
-  engine_->stop();
-  engine_->setSource(QUrl());
+  if (engine_) {
+    engine_->stop();
+    engine_->setSource(QUrl());
+  }
   if (position_) position_->setRange(0, 0);
+  updateTime();
+  chooseScreen();
 }
 
 void QtMediaPlayer::updateButton() {
   if (!playPause_) return;
   const bool playing = engine_ && engine_->playbackState() == QMediaPlayer::PlayingState;
-  playPause_->setIcon(
-      style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-  playPause_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+  playPause_->setIcon(drawnIcon(playing));
+  playPause_->setToolTip(playing ? QStringLiteral("Tạm dừng") : QStringLiteral("Phát"));
 }
 
 }  // namespace kc

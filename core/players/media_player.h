@@ -8,8 +8,10 @@
 #include <QWidget>
 
 class QAudioOutput;
+class QLabel;
 class QMediaPlayer;
 class QSlider;
+class QStackedWidget;
 class QToolButton;
 class QVideoWidget;
 
@@ -47,10 +49,12 @@ class SilentMediaPlayer : public MediaPlayer {
   void stop() override {}
 };
 
-// The real player on Qt Multimedia. A shown instance carries a video area and the full set of
-// controls (play/pause, position, volume); a hidden one is sound only. The playback engine is
-// made on the first play, so the many players a window holds for occasional sounds cost
-// nothing until they are used.
+// The real player on Qt Multimedia. A shown instance carries a screen and a light control bar
+// (play/pause, position, time, volume) in colours of its own, so it reads the same on a dark
+// board as on a light panel; the screen is the video area for a clip and a music panel with
+// the file's name for a sound, never an empty black box. A hidden instance is sound only.
+// The playback engine is made on the first play, so the many players a window holds for
+// occasional sounds cost nothing until they are used.
 class QtMediaPlayer : public MediaPlayer {
   Q_OBJECT
  public:
@@ -63,6 +67,13 @@ class QtMediaPlayer : public MediaPlayer {
   // The engine once something has been played, else nullptr.
   QMediaPlayer* engine() const { return engine_; }
   bool hasInterface() const { return video_ != nullptr; }
+  // The part of the screen in front: the video area or the music panel (nullptr without an
+  // interface).
+  QWidget* screenShown() const;
+  QWidget* videoArea() const;
+  QLabel* musicPanel() const { return music_; }
+  QToolButton* playPauseButton() const { return playPause_; }
+  QLabel* timeLabel() const { return time_; }
 
  protected:
   void play(const QString& path) override;
@@ -74,10 +85,17 @@ class QtMediaPlayer : public MediaPlayer {
   void makeEngine();
   void connectInterface();
   void updateButton();
+  void updateTime();
+  // The music panel for a sound (known by its name at once, by the engine once loaded), the
+  // video area otherwise.
+  void chooseScreen();
 
   QMediaPlayer* engine_ = nullptr;
   QAudioOutput* audio_ = nullptr;
   QVideoWidget* video_ = nullptr;
+  QStackedWidget* screen_ = nullptr;
+  QLabel* music_ = nullptr;
+  QLabel* time_ = nullptr;
   QToolButton* playPause_ = nullptr;
   QSlider* position_ = nullptr;
   QSlider* volume_ = nullptr;

@@ -1,12 +1,15 @@
 #include "core/players/media_player.h"
 #include "core/players/players.h"
 #include "core/players/tests/media_fixtures.h"
+#include "core/testing/temp_program.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QToolButton>
 #include <QMediaPlayer>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -153,12 +156,95 @@ TEST(QtMediaPlayerInterface, VolumeSliderSetsTheSoundLevel) {
   QtMediaPlayer player(nullptr, true);
   player.setUrl(tone);
   ASSERT_NE(player.engine(), nullptr);
-  QSlider* volume = nullptr;
-  for (QSlider* s : player.findChildren<QSlider*>())
-    if (s->toolTip() == QStringLiteral("Volume")) volume = s;
+  auto* volume = player.findChild<QSlider*>(QStringLiteral("volume"));
   ASSERT_NE(volume, nullptr);
   volume->setValue(25);
   EXPECT_FLOAT_EQ(player.engine()->audioOutput()->volume(), 0.25f);
+  player.setUrl(QString());
+}
+
+// Ink and ground of a rectangle of a picture: the darkest and the mean lightness.
+struct Lightness {
+  int darkest = 255;
+  int mean = 0;
+};
+Lightness lightness(const QImage& image, const QRect& r) {
+  Lightness l;
+  qint64 sum = 0, n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const int g = qGray(image.pixel(x, y));
+      l.darkest = std::min(l.darkest, g);
+      sum += g;
+      ++n;
+    }
+  l.mean = n ? int(sum / n) : 0;
+  return l;
+}
+
+// A shown player on the show's black board, sized as the show's music player: a sound gets a
+// light music panel naming the file, not a black video box, and the controls are dark on
+// light, so they read whatever lies behind.
+TEST(QtMediaPlayerInterface, MusicShowsALightPanelAndReadableControlsOnADarkWindow) {
+  QTemporaryDir dir;
+  const QString tone = dir.filePath("music.mp3");
+  ASSERT_TRUE(testing::writeMp3(tone, 2.0));
+  QWidget board;
+  QPalette dark = board.palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  dark.setColor(QPalette::WindowText, QColor(40, 40, 40));
+  dark.setColor(QPalette::Button, Qt::black);
+  board.setPalette(dark);
+  board.setAutoFillBackground(true);
+  board.resize(400, 100);
+  QtPlayers players;
+  auto* player = qobject_cast<QtMediaPlayer*>(players.createMediaPlayer(&board, true));
+  ASSERT_NE(player, nullptr);
+  player->setGeometry(8, 20, 300, 60);
+  board.show();
+
+  struct Case {
+    const char* name;
+    QString url;
+    QString panelText;
+  };
+  const Case cases[] = {
+      {"music playing", tone, QStringLiteral("\u266A  music.mp3")},
+      {"stopped", QString(), QStringLiteral("\u266A")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->setUrl(c.url);
+    ASSERT_EQ(player->screenShown(), static_cast<QWidget*>(player->musicPanel()));
+    EXPECT_FALSE(player->videoArea()->isVisible());
+    EXPECT_EQ(player->musicPanel()->text(), c.panelText);
+
+    const QImage shot = player->grab().toImage();
+    const QRect panel = player->musicPanel()->geometry().translated(
+        player->musicPanel()->parentWidget()->mapTo(player, QPoint()));
+    EXPECT_GT(lightness(shot, panel).mean, 180) << "the screen is dark";
+    // The button's icon is dark ink on the light bar.
+    const QRect button = player->playPauseButton()->geometry();
+    const Lightness b = lightness(shot, button);
+    EXPECT_GT(b.mean, 160);
+    EXPECT_LT(b.darkest, 100) << "no readable icon";
+    const Lightness t = lightness(shot, player->timeLabel()->geometry());
+    EXPECT_GT(t.mean, 160);
+    EXPECT_LT(t.darkest, 100) << "no readable time";
+  }
+  EXPECT_EQ(player->timeLabel()->text(), QStringLiteral("0:00 / 0:00"));
+}
+
+// A clip keeps the video area in front.
+TEST(QtMediaPlayerInterface, AClipShowsTheVideoArea) {
+  QTemporaryDir dir;
+  const QString clip = dir.filePath("clip.mp4");
+  testing::writeFile(clip, QByteArray("any bytes: the name tells a clip before the engine looks"));
+  QtMediaPlayer player(nullptr, true);
+  player.resize(300, 200);
+  player.show();
+  player.setUrl(clip);
+  EXPECT_EQ(player.screenShown(), player.videoArea());
   player.setUrl(QString());
 }
 
