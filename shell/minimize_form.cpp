@@ -5,6 +5,7 @@
 #include "core/steps.h"
 #include "core/timing.h"
 #include "core/twips.h"
+#include "core/window_system.h"
 #include "core/window_names.h"
 #include "shell/drag_mover.h"
 #include "show/form1.h"
@@ -109,6 +110,9 @@ QPixmap MinimizeForm::builtinPicture() {
 void MinimizeForm::timer1Tick() {
   if (!isVisible()) show();
   raise();
+  // An idle program sends nothing else to the window system: without this the restack would
+  // wait in the buffer and another program's window would stay in front.
+  flushWindowSystem();
 }
 
 void MinimizeForm::restoreShow() {

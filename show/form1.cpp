@@ -12,6 +12,7 @@
 #include "core/text/vn_label.h"
 #include "core/timing.h"
 #include "core/twips.h"
+#include "core/window_system.h"
 #include "core/window_names.h"
 #include "puzzle/grid.h"
 #include "puzzle/puzzle_file.h"
@@ -792,6 +793,7 @@ void Form1::showMediaPanel() {
 void Form1::stayOnTop() {
   show();
   raise();
+  flushWindowSystem();  // the restack goes out now, not with the next event
 }
 
 void Form1::exitShow() {

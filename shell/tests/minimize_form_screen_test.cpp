@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
@@ -22,6 +23,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#ifdef KELVORA_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace kc::testing {
 namespace {
@@ -71,6 +76,27 @@ bool xdotool(const QStringList& args) {
   return ok;
 }
 
+// The stacking of the top-level windows as the X server holds it, bottom to top, asked on a
+// connection of our own: a request Qt still keeps in its buffer has not happened yet.
+QList<quint32> serverStacking() {
+  QList<quint32> order;
+#ifdef KELVORA_HAVE_XCB
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return order;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr)) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) order << children[i];
+    free(tree);
+  }
+  xcb_disconnect(c);
+#endif
+  return order;
+}
+
 QStringList at(QPoint global) {
   return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
 }
@@ -103,7 +129,7 @@ TEST(MinimisedOnScreen, StaysInFrontShowsThroughItsKeyAndComesBackOnADoubleClick
   QPointer<MinimizeForm> m = tp.program->loaded<MinimizeForm>(windows::kMinimised);
   ASSERT_TRUE(m);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
-  m->timer1()->stop();  // the test ticks by hand
+  m->timer1()->stop();  // held while another window comes in front
   const QPoint origin = m->pos();
   const QPoint keyPixel = origin + QPoint(5, 5);
   const QPoint blockPixel = origin + QPoint(35, 20);
@@ -116,7 +142,17 @@ TEST(MinimisedOnScreen, StaysInFrontShowsThroughItsKeyAndComesBackOnADoubleClick
   other.raise();
   EXPECT_TRUE(near(screenPixel(blockPixel), kOther));
 
-  m->timer1Tick();
+  // The program idles in its event loop, as it does while the show is put aside, and its own
+  // timer ticks.
+  m->timer1()->start();
+  QEventLoop idle;
+  QTimer::singleShot(300, &idle, &QEventLoop::quit);
+  idle.exec();
+#ifdef KELVORA_HAVE_XCB
+  // The idle program's tick alone must reach the server: nothing else talks to it meanwhile.
+  const QList<quint32> stacking = serverStacking();
+  EXPECT_GT(stacking.indexOf(quint32(m->winId())), stacking.indexOf(quint32(other.winId())));
+#endif
   EXPECT_TRUE(near(screenPixel(blockPixel), kBlock));
   EXPECT_TRUE(near(screenPixel(keyPixel), kOther)) << "the colour key shows what lies behind";
   EXPECT_EQ(m->pos(), origin);
