@@ -16,6 +16,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace kc::testing {
 namespace {
 
@@ -271,6 +273,10 @@ TEST_F(ShowTest, APictureThatDoesNotDecodeCountsAsAbsent) {
       {"a JPEG header alone", [&](const QString& at) { writeFile(at, jpeg.left(120)); }, false},
       {"a zero-byte file", [](const QString& at) { writeFile(at, QByteArray()); }, false},
       {"a folder named image3.jpg", [](const QString& at) { QDir().mkpath(at); }, false},
+      // Reading a pipe would wait for a writer for ever.
+      {"a pipe named image3.jpg",
+       [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); },
+       false},
   };
   int n = 0;
   for (const Case& c : cases) {
