@@ -493,10 +493,10 @@ void Setup::listClick(int n) {
       step([&] {
         if (entry != data::kDefaultWallpaper) {
           image1_->show();
-          image1_->load(program().path(data::kWallpaperFolder.toString() + entry));
+          image1_->loadWhenShown(program().path(data::kWallpaperFolder.toString() + entry));
         } else {
           // The skin's own background, from the skin selected in the skin list.
-          image1_->load(program().path(data::kThemesFolder.toString() +
+          image1_->loadWhenShown(program().path(data::kThemesFolder.toString() +
                                        selectedEntry(kSkinList) +
                                        data::skin::kBackground.toString()));
         }
@@ -513,7 +513,8 @@ void Setup::listClick(int n) {
       break;
     case kQuestionList:
       step([&] {
-        image5_->load(program().path(data::kQuestionBackgroundFolder.toString() + entry));
+        image5_->loadWhenShown(
+            program().path(data::kQuestionBackgroundFolder.toString() + entry));
       });
       break;
     case kStyleList:
@@ -567,7 +568,10 @@ std::optional<QString> Setup::taoGiaoDien() {
 
     // The hidden menu takes the skin at once, so it is already there when the menu shows.
     Window* menu = program().loaded(windows::kMenu);
-    if (!menu) return std::nullopt;
+    // The load and a stored style can pick the same skin several times over: the menu
+    // already wearing it whole is not painted again.
+    if (!menu || menuSkin_ == giaodien_) return std::nullopt;
+    menuSkin_.clear();
     auto picture = [&](QStringView file) {
       const QString path = settings.skinFile(giaodien_, file);
       QPixmap px;
@@ -588,6 +592,7 @@ std::optional<QString> Setup::taoGiaoDien() {
     // The background last, as the menu's routine has it when the settings screen runs it.
     if (auto* image = menu->findChild<QLabel*>(QStringLiteral("Image1")))
       image->setPixmap(picture(data::skin::kMenu));
+    menuSkin_ = giaodien_;
   } catch (const LineStoreError& e) {
     return describe(e);
   } catch (const std::exception& e) {
@@ -824,7 +829,7 @@ void Setup::load() {
   step([&] {
     const QString wallpaper = settings.selection(data::kWallpaperSelected);
     if (wallpaper != data::kDefaultWallpaper)
-      image1_->load(program().path(data::kWallpaperFolder.toString() + wallpaper));
+      image1_->loadWhenShown(program().path(data::kWallpaperFolder.toString() + wallpaper));
     else
       image1_->hide();
   });

@@ -180,6 +180,7 @@ class Setup : public Window {
 
   QString label2_;
   QString giaodien_;
+  QString menuSkin_;  // the skin this screen last put on the menu in full
   bool loading_ = false;
   int currentTab_ = 1;
 
