@@ -321,17 +321,16 @@ ReadOutcome readRegularFile(const QString& path) {
   if (::stat(native.constData(), &st) != 0)
     return {errno == ENOENT || errno == ENOTDIR ? Status::NotFound : Status::Failed, {}};
   if (!S_ISREG(st.st_mode)) return {Status::NotRegular, {}};
-  // O_NONBLOCK: should a FIFO take the file's place after the look, opening it cannot block;
-  // the look at the open file below then refuses it.
-  const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // O_NONBLOCK: should a FIFO take the file's place between the look and the open, the open
+  // cannot block, and neither can a read of it (it ends at once or fails).
+  const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {errno == ENOENT ? Status::NotFound : Status::Failed, {}};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {Status::NotRegular, {}};
-  }
-  QByteArray bytes(qMax<qsizetype>(qsizetype(st.st_size) + 1, 4096), Qt::Uninitialized);
+  // Reads go on until the size the look found; a short read is only a pause. A file that
+  // reports no size (some system files) is read until a read gives nothing.
+  const qsizetype expected = qsizetype(st.st_size);
+  QByteArray bytes(qMax<qsizetype>(expected, 4096), Qt::Uninitialized);
   qsizetype got = 0;
-  for (;;) {
+  while (expected == 0 || got < expected) {
     if (got == bytes.size()) bytes.resize(bytes.size() * 2);
     const ssize_t r = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
     if (r < 0) {
@@ -339,7 +338,7 @@ ReadOutcome readRegularFile(const QString& path) {
       ::close(fd);
       return {Status::Failed, {}};
     }
-    if (r == 0) break;  // only an empty read is the end; a short one may just be a pause
+    if (r == 0) break;  // the file shrank since the look
     got += r;
   }
   ::close(fd);
