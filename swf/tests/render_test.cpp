@@ -144,9 +144,10 @@ TEST(SwfRender, Fill0AndFill1SidesMakeHolesAndSharedEdges) {
   // Red fills the left half, blue the right half. On screen (y down) fill0 lies left of an
   // edge's direction and fill1 right of it.
   s.moveTo(m, a).fill0(0).fill1(2).lineTo(b, a).lineTo(b, b).lineTo(m, b);  // blue's outline
-  s.moveTo(a, a).fill0(1).fill1(0).lineTo(a, b).lineTo(m, b);  // red lies left of these
+  s.moveTo(a, a).fill0(0).fill1(1).lineTo(m, a);  // red's top, red on the right
   s.moveTo(m, b).fill0(1).fill1(2).lineTo(m, a);  // the shared edge, walked upwards
-  s.moveTo(m, a).fill0(1).fill1(0).lineTo(a, a);
+  // Down the left and along a bottom that sags 4 px: red on the left of these.
+  s.moveTo(a, a).fill0(1).fill1(0).lineTo(a, b).curveTo((a + m) / 2, b + 8 * kPx, m, b);
   // A hole in the blue half: walked clockwise, so blue lies on the left (outer) side.
   s.moveTo(60 * kPx, 40 * kPx).fill0(2).fill1(0).lineTo(80 * kPx, 40 * kPx).lineTo(80 * kPx, 60 * kPx)
       .lineTo(60 * kPx, 60 * kPx).lineTo(60 * kPx, 40 * kPx);
@@ -156,6 +157,9 @@ TEST(SwfRender, Fill0AndFill1SidesMakeHolesAndSharedEdges) {
   const QImage img = renderMovie(w.finish());
   EXPECT_PIXEL(img, 30, 50, kRed);
   EXPECT_PIXEL(img, 12, 88, kRed);
+  EXPECT_PIXEL(img, 45, 15, kRed);
+  EXPECT_PIXEL(img, 30, 92, kRed);  // inside the sag
+  EXPECT_CLEAR(img, 30, 96);
   EXPECT_PIXEL(img, 85, 20, kBlue);
   EXPECT_PIXEL(img, 55, 88, kBlue);
   EXPECT_CLEAR(img, 70, 50);  // the hole
@@ -163,6 +167,48 @@ TEST(SwfRender, Fill0AndFill1SidesMakeHolesAndSharedEdges) {
   // No seam where red meets blue: the column of the shared edge is fully covered.
   EXPECT_EQ(qAlpha(img.pixel(49, 50)), 255);
   EXPECT_EQ(qAlpha(img.pixel(50, 50)), 255);
+}
+
+// Two overlapping squares traced the same way round: even-odd leaves their overlap empty,
+// the DefineShape4 winding flag fills it.
+TEST(SwfRender, FillRuleOfOverlappingLoops) {
+  for (bool winding : {false, true}) {
+    SCOPED_TRACE(winding);
+    MovieWriter w(QSize(100, 100), 12);
+    Shape s;
+    s.fills = {FillStyle::solid(Qt::red)};
+    s.rect(QRect(10 * kPx, 10 * kPx, 50 * kPx, 50 * kPx), 1);
+    s.rect(QRect(40 * kPx, 40 * kPx, 50 * kPx, 50 * kPx), 1);
+    w.defineShape(1, 4, s, winding ? 0x04 : 0);
+    w.placeObject2(Place::newAt(1, 1));
+    w.showFrame();
+    const QImage img = renderMovie(w.finish());
+    EXPECT_PIXEL(img, 20, 20, kRed);
+    EXPECT_PIXEL(img, 80, 80, kRed);
+    EXPECT_EQ(qAlpha(img.pixel(50, 50)), winding ? 255 : 0);
+  }
+}
+
+// New style arrays start a layer: its fills cover the strokes and fills before it, and a
+// layer's strokes cover its own fills.
+TEST(SwfRender, LayersDrawInFileOrder) {
+  MovieWriter w(QSize(100, 100), 12);
+  Shape s;
+  swfw::LineStyle thick;
+  thick.width = 20 * kPx;
+  thick.color = Qt::black;
+  s.fills = {FillStyle::solid(Qt::red)};
+  s.lines = {thick};
+  s.rect(QRect(10 * kPx, 10 * kPx, 40 * kPx, 40 * kPx), 1, 1);
+  s.newStyles({FillStyle::solid(Qt::blue)}, {});
+  s.rect(QRect(45 * kPx, 0, 55 * kPx, 100 * kPx), 1);
+  w.defineShape(1, 2, s);
+  w.placeObject2(Place::newAt(1, 1));
+  w.showFrame();
+  const QImage img = renderMovie(w.finish());
+  EXPECT_PIXEL(img, 30, 30, kRed);
+  EXPECT_PIXEL(img, 30, 12, 0xFF000000);  // the stroke over its own fill's edge
+  EXPECT_PIXEL(img, 50, 30, kBlue);       // the later layer over the stroke
 }
 
 TEST(SwfRender, MaskCutsOnlyTheDepthsItCovers) {
