@@ -772,7 +772,7 @@ void Form1::closeClosePanel() { frame1_->hide(); }
 void Form1::minimise() {
   // Without the small window there would be no way back to the show: it then stays up.
   if (!program().show(windows::kMinimised)) return;
-  hide();
+  putAside();
   frame1_->hide();
   pullSidePanelIn();
 }
@@ -787,7 +787,30 @@ void Form1::turnOff() {
 void Form1::showMediaPanel() {
   // Until the media panel exists there is nowhere to go: the show stays up.
   if (!program().show(windows::kMediaPanel)) return;
+  putAside();
+}
+
+// Put aside, the show keeps its game but not its pace: a count going on (and ticking) where
+// the class cannot see it would leave the class less time than the clock showed when it came
+// back. It resumes where it stopped.
+void Form1::putAside() {
+  for (int n = 0; n < 4; ++n) {
+    asideTimers_[n] = timers_[n]->isActive();
+    timers_[n]->stop();
+  }
+  asideTicking_ = asideTimers_[3] && !pl1_->url().isEmpty();
+  if (asideTicking_) pl1_->setUrl(QString());
+  aside_ = true;
   hide();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  Window::showEvent(event);
+  if (!aside_) return;
+  aside_ = false;
+  for (int n = 0; n < 4; ++n)
+    if (asideTimers_[n]) timers_[n]->start();
+  if (asideTicking_) pl1_->setUrl(program().path(data::kTickingSound));
 }
 
 void Form1::stayOnTop() {

@@ -141,6 +141,12 @@ class Form1 : public Window {
   using StyleDraw = std::function<double()>;
   void setStyleDraw(StyleDraw draw) { styleDraw_ = std::move(draw); }
 
+ protected:
+  // Back from being put aside: the question and clock go on where they stopped.
+  void showEvent(QShowEvent* event) override;
+
+ public:
+
   // Timer steps.
   void timer1Tick();
   void timer2Tick();
@@ -157,6 +163,8 @@ class Form1 : public Window {
   void startStyleTimer();
   void layoutBoard();
   void pullSidePanelIn();
+  // Hides the show for the minimised window or the media panel; what moves or counts waits.
+  void putAside();
   void readFile();
   void welcome();
   void fillRow(int row);
@@ -175,6 +183,9 @@ class Form1 : public Window {
   int sidePanelState_ = 1;
   int styleNumber_ = 0;
   StyleDraw styleDraw_;
+  bool aside_ = false;
+  std::array<bool, 4> asideTimers_{};  // Timer1..Timer4 running when the show was put aside
+  bool asideTicking_ = false;
 
   std::array<std::array<LetterCell*, kPositions + 1>, kRows + 1> cells_{};
   std::array<VnLabel*, kRows + 1> rowLabels_{};

@@ -118,30 +118,52 @@ TEST_F(Decorations, ClosePanelOpensFromTheSidePanelAndClosesByItsPicture) {
   EXPECT_EQ(f->sidePanelState(), 0);  // the side panel is left as it was
 }
 
-TEST_F(Decorations, MinimiseHidesTheShowAndComesBackWithThePanelPulledIn) {
-  registerHandOver(*tp.program, windows::kMinimised);
-  Form1* f = open(simplePuzzle(4));
-  playSomeOfTheGame(f);
-  click(f->image6());
-  click(f->command1());
-  const QStringList before = gameState(f);
+// Minimise and video hand the screen over and get it back with the game as the class left
+// it; meanwhile nothing counts or ticks out of sight.
+TEST_F(Decorations, HandingOverPutsTheGameAsideAndBringsItBack) {
+  const struct {
+    QStringView window;
+    PictureButton* (Form1::*command)() const;
+    bool fromClosePanel;
+  } ways[] = {{windows::kMinimised, &Form1::outcmd1, true},
+              {windows::kMediaPanel, &Form1::command6, false}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.window.toString().toStdString());
+    registerHandOver(*tp.program, way.window);
+    Form1* f = open(simplePuzzle(4));
+    playSomeOfTheGame(f);
+    ASSERT_TRUE(f->timer(4)->isActive());
+    const QString ticking = f->pl1()->url();
+    ASSERT_FALSE(ticking.isEmpty());
+    click(f->image6());
+    if (way.fromClosePanel) click(f->command1());
+    const QStringList before = gameState(f);
 
-  click(f->outcmd1());
-  auto* small = dynamic_cast<HandOver*>(tp.program->loaded(windows::kMinimised));
-  ASSERT_NE(small, nullptr);
-  EXPECT_TRUE(small->isVisible());
-  EXPECT_FALSE(f->isVisible());
-  EXPECT_FALSE(f->frame1()->isVisibleTo(f));
-  EXPECT_EQ(twips::left(f->frame3()), 15405 - 200);
-  EXPECT_EQ(f->sidePanelState(), 1);
+    click((f->*way.command)());
+    auto* other = dynamic_cast<HandOver*>(tp.program->loaded(way.window));
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_FALSE(f->isVisible());
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(f->timer(n)->isActive()) << n;
+    EXPECT_TRUE(f->pl1()->url().isEmpty());
+    if (way.fromClosePanel) {
+      EXPECT_FALSE(f->frame1()->isVisibleTo(f));
+      EXPECT_EQ(twips::left(f->frame3()), 15405 - 200);
+      EXPECT_EQ(f->sidePanelState(), 1);
+    }
 
-  small->backToShow();
-  settle();
-  EXPECT_EQ(tp.program->loaded<Form1>(windows::kShow), f);
-  EXPECT_TRUE(f->isVisible());
-  EXPECT_EQ(gameState(f), before);
-  click(f->image6());
-  EXPECT_EQ(twips::left(f->frame3()), 15405 - 2895);
+    other->backToShow();
+    settle();
+    EXPECT_EQ(tp.program->loaded<Form1>(windows::kShow), f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(gameState(f), before);
+    EXPECT_EQ(f->pl1()->url(), ticking);
+    // The next click on the handle pulls the panel out (again).
+    click(f->image6());
+    EXPECT_EQ(twips::left(f->frame3()), way.fromClosePanel ? 15405 - 2895 : 15405 - 200);
+    f->exitShow();
+    settle();
+  }
 }
 
 // Until the small window or the media panel exists, the show has nowhere to go: it stays up.
@@ -154,22 +176,6 @@ TEST_F(Decorations, WithoutTheWindowToHandOverToTheShowStaysUp) {
   click(f->outcmd1());
   EXPECT_TRUE(f->isVisible());
   EXPECT_FALSE(tp.program->isLoaded(windows::kMinimised));
-}
-
-TEST_F(Decorations, VideoGoesToTheMediaPanelAndBackWithTheGameAsItWas) {
-  registerHandOver(*tp.program, windows::kMediaPanel);
-  Form1* f = open(simplePuzzle(4));
-  playSomeOfTheGame(f);
-  const QStringList before = gameState(f);
-  click(f->image6());
-  click(f->command6());
-  auto* panel = dynamic_cast<HandOver*>(tp.program->loaded(windows::kMediaPanel));
-  ASSERT_NE(panel, nullptr);
-  EXPECT_TRUE(panel->isVisible());
-  EXPECT_FALSE(f->isVisible());
-  panel->backToShow();
-  EXPECT_TRUE(f->isVisible());
-  EXPECT_EQ(gameState(f), before);
 }
 
 TEST_F(Decorations, TurnOffEndsTheProgramAtOnceMidCountdownAndMidSound) {
