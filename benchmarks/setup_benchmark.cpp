@@ -194,7 +194,9 @@ int idle(int seconds) {
   const double cpu0 = cpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+  // exit(), not quit(): quit() first asks the windows to close, and the menu answers a close
+  // request with its fade-out.
+  QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
   const double cpu = cpuSeconds() - cpu0;
   const double elapsed = wall.elapsed() / 1000.0;
