@@ -12,15 +12,17 @@ namespace kc::swf {
 ColorTransform ColorTransform::then(const ColorTransform& child) const {
   ColorTransform out;
   for (int i = 0; i < 4; ++i) {
-    out.mul[i] = mul[i] * child.mul[i];
-    out.add[i] = add[i] + mul[i] * child.add[i];
+    // Deep trees of large multipliers stay finite.
+    out.mul[i] = std::clamp(mul[i] * child.mul[i], -1e6f, 1e6f);
+    out.add[i] = std::clamp(add[i] + mul[i] * child.add[i], -1e6f, 1e6f);
   }
   return out;
 }
 
 QRgb ColorTransform::apply(QRgb c) const {
   auto ch = [this](int v, int i) {
-    return int(std::clamp(std::lround(v * mul[i] + add[i]), 0l, 255l));
+    const double c = double(v) * mul[i] + add[i];
+    return c > 0 ? (c < 255 ? int(std::lround(c)) : 255) : 0;
   };
   return qRgba(ch(qRed(c), 0), ch(qGreen(c), 1), ch(qBlue(c), 2), ch(qAlpha(c), 3));
 }
@@ -124,7 +126,9 @@ std::shared_ptr<Drawing> buildDrawing(const ShapeGeometry& shape,
       DrawOp op;
       op.fill = layer.fills[i - 1];
       op.path = chainContours(perFill[i], shape.nonZero);
-      if (op.fill.kind == FillStyle::Bitmap && op.fill.clipped && characters) {
+      // (Path intersection grows with the path's size squared: only for outlines of ordinary size.)
+      if (op.fill.kind == FillStyle::Bitmap && op.fill.clipped && characters &&
+          op.path.elementCount() <= 4096 && op.fill.matrix.isInvertible()) {
         // A clipped bitmap fill covers the image's own area; beyond it the texture would repeat.
         auto it = characters->find(op.fill.bitmapId);
         if (it != characters->end() && !it->second.bitmap.isNull()) {

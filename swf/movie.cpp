@@ -153,6 +153,8 @@ class Parser {
   bool readRecords(BitReader& r, ShapeGeometry& shape, int shapeVersion, bool withStyles,
                    QString& error) {
     int fillBits = int(r.ub(4)), lineBits = int(r.ub(4));
+    // Deltas add up; the pen stays where midpoints and sums of two coordinates cannot overflow.
+    auto bound = [](qint64 v) { return qint32(std::clamp<qint64>(v, -kMaxCoord, kMaxCoord)); };
     qint32 x = 0, y = 0;
     quint16 f0 = 0, f1 = 0, ln = 0;
     bool moved = true;
@@ -175,8 +177,8 @@ class Parser {
         }
         if (flags & 0x01) {
           const int n = int(r.ub(5));
-          x = r.sb(n);
-          y = r.sb(n);
+          x = bound(r.sb(n));
+          y = bound(r.sb(n));
           moved = true;
         }
         if (flags & 0x02) f0 = clampIndex(r.ub(fillBits), layer->fills.size());
@@ -228,16 +230,16 @@ class Parser {
           dx = r.sb(n);
         }
         e.curve = false;
-        e.x1 = x + dx;
-        e.y1 = y + dy;
+        e.x1 = bound(qint64(x) + dx);
+        e.y1 = bound(qint64(y) + dy);
         e.cx = (e.x0 + e.x1) / 2;
         e.cy = (e.y0 + e.y1) / 2;
       } else {
         e.curve = true;
-        e.cx = x + r.sb(n);
-        e.cy = y + r.sb(n);
-        e.x1 = e.cx + r.sb(n);
-        e.y1 = e.cy + r.sb(n);
+        e.cx = bound(qint64(x) + r.sb(n));
+        e.cy = bound(qint64(y) + r.sb(n));
+        e.x1 = bound(qint64(e.cx) + r.sb(n));
+        e.y1 = bound(qint64(e.cy) + r.sb(n));
       }
       if (r.failed()) continue;  // reported at the loop head
       x = e.x1;
@@ -786,6 +788,7 @@ class Parser {
 
  private:
   static constexpr qint64 kMaxBitmapBytes = 256ll * 1024 * 1024;
+  static constexpr qint64 kMaxCoord = qint64(1) << 29;
 
   bool alreadyDefined(const Tag& tag) {
     if (tag.body.size() < 2) return true;

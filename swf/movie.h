@@ -30,7 +30,7 @@ struct Limits {
   static constexpr int kMaxBitmapSide = 8192;
   static constexpr qint64 kMaxBitmapPixels = 8192ll * 8192;
   static constexpr int kMaxEdgesPerShape = 500'000;
-  static constexpr qint64 kMaxEdgesPerMovie = 2'000'000;  // shapes, morphs and glyphs together
+  static constexpr qint64 kMaxEdgesPerMovie = 1'000'000;  // shapes, morphs and glyphs together
   static constexpr int kMaxGlyphs = 65535;
   static constexpr int kMaxNesting = 64;           // sprite inside sprite inside...
   static constexpr int kMaxInstances = 10'000;     // live display objects in one player

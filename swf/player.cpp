@@ -52,6 +52,11 @@ struct Flat {
   std::vector<std::vector<QPainterPath>> masks;  // each state: paths intersected, stage twips
 };
 
+bool finite(const QTransform& t) {
+  const double v[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+  return std::all_of(std::begin(v), std::end(v), [](double x) { return std::abs(x) < 1e15; });
+}
+
 bool sameCx(const ColorTransform& a, const ColorTransform& b) {
   return std::equal(a.mul, a.mul + 4, b.mul) && std::equal(a.add, a.add + 4, b.add);
 }
@@ -577,7 +582,7 @@ struct Player::Impl {
 
   void maskPath(const Instance& inst, const QTransform& world, QPainterPath& out, int level,
                 qint64& budget) const {
-    if (level > Limits::kMaxNesting) return;
+    if (level > Limits::kMaxNesting || !finite(world)) return;
     if (inst.clip) {
       for (const auto& [depth, child] : inst.clip->list)
         maskPath(child, child.matrix * world, out, level + 1, budget);
@@ -630,6 +635,7 @@ struct Player::Impl {
       if (changedMasks) pushState();
       if (!inst.visible) continue;
       const QTransform world = inst.matrix * parentWorld;
+      if (!finite(world)) continue;  // scales multiplied past any meaning down a deep tree
       const ColorTransform cx = parentCx.then(inst.cx);
       if (inst.clip) {
         if (level + 1 < Limits::kMaxNesting) {
