@@ -493,7 +493,7 @@ class Parser {
         warn(QStringLiteral("font %1 dropped: bad offset table").arg(id));
         return;
       }
-      offsets.push_back(first);
+      if (n > 0) offsets.push_back(first);
       for (int i = 1; i < n; ++i) offsets.push_back(r.u16());
     } else {
       font->em = tag.code == kDefineFont3 ? 20480 : 1024;

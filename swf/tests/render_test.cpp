@@ -237,6 +237,31 @@ TEST(SwfRender, MaskCutsOnlyTheDepthsItCovers) {
   EXPECT_EQ(qGreen(img.pixel(25, 10)), 0) << "the mask itself is not drawn";
 }
 
+// Masks nest by intersection: the left-half mask covers depths 2-4, the top-half mask inside
+// it only depth 3.
+TEST(SwfRender, NestedMasksIntersect) {
+  MovieWriter w(QSize(100, 100), 12);
+  const QRect halves[] = {{0, 0, 50 * kPx, 100 * kPx}, {0, 0, 100 * kPx, 50 * kPx},
+                          {0, 0, 100 * kPx, 100 * kPx}, {0, 50 * kPx, 100 * kPx, 50 * kPx}};
+  const QColor colours[] = {Qt::green, Qt::green, Qt::red, Qt::blue};
+  for (int i = 0; i < 4; ++i) {
+    Shape s;
+    s.fills = {FillStyle::solid(colours[i])};
+    s.rect(halves[i], 1);
+    w.defineShape(i + 1, 1, s);
+  }
+  w.placeObject2(Place::newAt(1, 1).withClipDepth(4));
+  w.placeObject2(Place::newAt(2, 2).withClipDepth(3));
+  w.placeObject2(Place::newAt(3, 3));
+  w.placeObject2(Place::newAt(4, 4));
+  w.showFrame();
+  const QImage img = renderMovie(w.finish());
+  EXPECT_PIXEL(img, 25, 25, kRed);
+  EXPECT_CLEAR(img, 75, 25);
+  EXPECT_PIXEL(img, 25, 75, kBlue);
+  EXPECT_CLEAR(img, 75, 75);
+}
+
 TEST(SwfRender, ColourTransforms) {
   struct Case {
     const char* name;
