@@ -742,13 +742,15 @@ void Form1::applyStyle() {
     if (!step([&] { movie = program().path(m.folder.toString() + GetLine(file, m.line)); }))
       return;
     if (!FileExists(movie)) return;
-    m.player->setMovie(movie);
+    // The same movie drawn again plays on: reloading would jump it back to its first frame.
+    if (m.player->movie() != movie) m.player->setMovie(movie);
   }
   QString wallpaper;
   if (!step([&] { wallpaper = GetLine(file, 2); })) return;
   // "MÆc ®Þnh" names no picture: the current background stays.
   if (wallpaper == data::kDefaultWallpaper) return;
-  step([&] { image1_->load(program().path(data::kWallpaperFolder.toString() + wallpaper)); });
+  const QString picture = program().path(data::kWallpaperFolder.toString() + wallpaper);
+  if (image1_->file() != picture) step([&] { image1_->load(picture); });
 }
 
 void Form1::toggleSidePanel() {

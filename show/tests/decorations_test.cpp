@@ -322,6 +322,20 @@ TEST_F(StyleChange, TheDrawPicksAStyleByItsPlaceInTheSortedList) {
   }
 }
 
+// Drawn again, a style already on leaves its animations playing where they are.
+TEST_F(StyleChange, TheSameStyleDrawnAgainReloadsNothing) {
+  writeStyles({{"A.txt", "wa.jpg", "ba.gif", "ma.gif", "ca.gif"}});
+  Form1* f = openWithDraw(0.0);
+  f->timer5Tick();
+  const QStringList applied = look(f);
+  ASSERT_EQ(applied[0], moviePath("\\data\\Background Flash\\", "ba.gif"));
+  FlashPlayer* movies[] = {f->flhback(), f->mmFlash(), f->flashCorner()};
+  for (FlashPlayer* m : movies) m->frameCount();  // opened, as on screen
+  f->timer5Tick();
+  EXPECT_EQ(look(f), applied);
+  for (FlashPlayer* m : movies) EXPECT_FALSE(m->isLoadPending()) << m->objectName().toStdString();
+}
+
 TEST_F(StyleChange, ANumberPastTheListChangesNothing) {
   writeStyles({{"A.txt", "wa.jpg", "ba.gif", "ma.gif", "ca.gif"},
                {"B.txt", "wb.jpg", "bb.gif", "mb.gif", "cb.gif"}});
