@@ -154,7 +154,12 @@ void Picshow::present() {
 void Picshow::timer1Tick() {
   const auto next = presentation::bandStep(twips::width(cauhoi_), kWidth);
   twips::setWidth(cauhoi_, next.width);
-  if (next.done) timer1_->stop();
+  if (next.done) {
+    timer1_->stop();
+    // Unrolled to its full width, the band draws a question too long for it smaller rather
+    // than cutting it off; while it unrolls the text is meant to be cut by the growing edge.
+    cauhoi_->setShrinkToFit(true);
+  }
 }
 
 void Picshow::timer3Tick() { countdown_->dropTick(); }

@@ -304,6 +304,26 @@ TEST_F(ShowTest, APictureThatDoesNotDecodeCountsAsAbsent) {
   }
 }
 
+// The band, once unrolled, draws a long question smaller so that all of it shows.
+TEST_F(PictureWindowOpen, TheUnrolledBandFitsALongQuestion) {
+  QString longQuestion;
+  for (int i = 0; i < 12; ++i) longQuestion += QStringLiteral("Which river runs through Hue? ");
+  PuzzleFixture p = simplePuzzle(3);
+  p.questions[1] = longQuestion.trimmed();
+  writeFile(f->path(), eightBit(p.lines()));
+  while (w->timer(1)->isActive()) w->timer1Tick();
+  click(f->rowLabel(2));
+  ASSERT_EQ(picshow(), w);
+  EXPECT_EQ(w->cauhoi()->codes(), p.questions[1]);
+  EXPECT_TRUE(w->cauhoi()->textFits());
+  EXPECT_LT(w->cauhoi()->font().pixelSize(), makeFont(w->cauhoi()->fontSpec()).pixelSize());
+  // A short question is drawn at its full size again.
+  writeFile(f->path(), eightBit(simplePuzzle(3).lines()));
+  click(f->rowLabel(2));
+  ASSERT_EQ(w->cauhoi()->codes(), QStringLiteral("Q2"));
+  EXPECT_EQ(w->cauhoi()->font().pixelSize(), makeFont(w->cauhoi()->fontSpec()).pixelSize());
+}
+
 // Spoilt after the show looked: the window decides the same way and gets out of the way.
 TEST_F(PictureWindowOpen, APictureSpoiltSinceTheShowLookedClosesTheWindow) {
   writeFile(tp.puzzleFolder() + "/image2.jpg", QByteArray("no longer a picture"));
