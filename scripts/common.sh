@@ -4,7 +4,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libturbojpeg0-dev libgif-dev
   libmp3lame-dev libxcb1-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base gstreamer1.0-libav
   zlib1g-dev liblzma-dev
-  gstreamer1.0-tools qt6-l10n-tools
+  gstreamer1.0-tools qt6-l10n-tools librsvg2-bin appstream desktop-file-utils lintian dpkg-dev
   fonts-liberation2 xvfb xauth x11-apps xdotool)
 
 ensure_packages() {
