@@ -41,8 +41,8 @@ namespace {
 
 constexpr int kCellSize = 495;
 constexpr int kAnswerLeft = 1080;
-// Where the Open and Save As dialogs open next: the folder of the last puzzle chosen, kept on
-// the program object so that it outlives the editor window, which is rebuilt at every entry.
+// Where the editor's dialogs open next: the folder of the last file chosen, kept on the
+// program object so that it outlives the editor window, which is rebuilt at every entry.
 constexpr char kLastFolderProperty[] = "kc.lastPuzzleFolder";
 
 struct CommandSpec {
@@ -78,6 +78,21 @@ void placeWindowCentred(QWidget* w, int width, int height) {
 }
 
 }  // namespace
+
+QString dialogStart(const Program& program, const QString& proposedName) {
+  QString folder = program.property(kLastFolderProperty).toString();
+  if (folder.isEmpty()) {
+    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A fresh account may have no documents folder yet; a dialog asked to start in a folder
+    // that is not there would fall back to the program folder.
+    if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
+  }
+  return folder.isEmpty() ? proposedName : folder + QLatin1Char('/') + proposedName;
+}
+
+void rememberDialogFolder(Program& program, const QString& chosenFile) {
+  program.setProperty(kLastFolderProperty, QFileInfo(chosenFile).absolutePath());
+}
 
 QString Maker::questionHint(int row, const QString& question) {
   return QStringLiteral(u"C©u %1 : ").arg(row) + question;
@@ -151,6 +166,10 @@ void Maker::build() {
   zoom_ = new VnLabel(this, FontSpec{FontFace::VnTime, 12});
   zoom_->setObjectName(QStringLiteral("zoom"));
   twips::place(zoom_, 2880, 810, 315, 315);
+  // The hint line has a backing of its own: a little room at its ends, and nothing to see
+  // until there is a hint.
+  zoom_->setContentsMargins(4, 0, 4, 0);
+  zoom_->setVisible(false);
 
   caption("Label3", u"§¸p ¸n", QRect(1110, 1380, 915, 435));
   caption("Label4", u"C©u hái", QRect(2970, 1380, 900, 315));
@@ -322,6 +341,7 @@ void Maker::setHintColours(const button_art::Look& look) {
 
 void Maker::setHint(const QString& codes) {
   zoom_->setCodes(codes);
+  zoom_->setVisible(!codes.isEmpty());
   // The hint line is as wide as its text.
   twips::setWidth(zoom_, twips::fromPixels(zoom_->sizeHint().width()));
 }
@@ -398,9 +418,10 @@ QString Maker::readLine(int line) const { return GetLine(label6_->text(), line);
 void Maker::open() {
   const auto chosen = program().services().openFile(
       FileDialogRequest{kPuzzleFilter.toString(), kPuzzleDialogTitle.toString(),
-                        dialogStart(), QStringLiteral("txt")});
+                        dialogStart(program(), kPuzzleDialogTitle.toString()),
+                        QStringLiteral("txt")});
   if (!chosen) return;
-  rememberFolder(*chosen);
+  rememberDialogFolder(program(), *chosen);
   label6_->setText(*chosen);
   readFile();
 }
@@ -475,30 +496,14 @@ void Maker::report(const SaveOutcome& outcome) {
   if (!text.isEmpty()) program().services().message(text, MessageIcon::Warning);
 }
 
-QString Maker::dialogStart() const {
-  QString folder = program().property(kLastFolderProperty).toString();
-  if (folder.isEmpty()) {
-    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // A fresh account may have no documents folder yet; a dialog asked to start in a folder
-    // that is not there would fall back to the program folder.
-    if (!QFileInfo(folder).isDir()) folder = QDir::homePath();
-  }
-  // The dialog opens in the folder of the proposed name.
-  return folder.isEmpty() ? kPuzzleDialogTitle.toString()
-                          : folder + QLatin1Char('/') + kPuzzleDialogTitle.toString();
-}
-
-void Maker::rememberFolder(const QString& file) {
-  program().setProperty(kLastFolderProperty, QFileInfo(file).absolutePath());
-}
-
 void Maker::saveAs() {
   const SaveOutcome outcome =
       savePuzzleAs(program().path(data::kPuzzleTemplate), program().path(data::kWorkingCopy),
-                   values(), program().services(), dialogStart());
+                   values(), program().services(),
+                   dialogStart(program(), kPuzzleDialogTitle.toString()));
   if (!outcome.chosen.isEmpty()) {
     label5_->setText(outcome.chosen);
-    rememberFolder(outcome.chosen);
+    rememberDialogFolder(program(), outcome.chosen);
   }
   report(outcome);
 }

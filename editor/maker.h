@@ -27,6 +27,12 @@ namespace button_art {
 struct Look;
 }
 
+// Where the editor's file dialogs (Open, Save As, the crossword picture) start: the folder of
+// the last file chosen in one of them, or the teacher's documents folder the first time. The
+// name proposed is placed in that folder.
+QString dialogStart(const Program& program, const QString& proposedName);
+void rememberDialogFolder(Program& program, const QString& chosenFile);
+
 class Maker : public Window {
   Q_OBJECT
  public:
@@ -114,10 +120,6 @@ class Maker : public Window {
   void redrawRow(int row);
   void setHint(const QString& codes);
   void setHintColours(const button_art::Look& look);
-  // The name the Open and Save As dialogs propose: in the folder of the last puzzle chosen, or
-  // the teacher's documents folder the first time.
-  QString dialogStart() const;
-  void rememberFolder(const QString& file);
   void report(const SaveOutcome& outcome);
   std::optional<std::int32_t> settingColour(int line) const;
   void setCellColours(CellLabel* c, std::optional<std::int32_t> back,

@@ -136,14 +136,16 @@ void Taoanh::capture() {
   setFocus(Qt::OtherFocusReason);
   text1_->deselect();
   command1_->setVisible(false);
-  const auto chosen = program().services().saveFile(
-      FileDialogRequest{kFilter, QString(), QString(), QStringLiteral("jpg")});
+  // The dialog starts where the teacher's puzzles were last opened or saved.
+  const auto chosen = program().services().saveFile(FileDialogRequest{
+      kFilter, QString(), dialogStart(program(), QString()), QStringLiteral("jpg")});
   if (!chosen) {
     // Nothing to write: no picture, no failure message, and the teacher may try again.
     command1_->setVisible(true);
     return;
   }
   label1_->setText(*chosen);
+  rememberDialogFolder(program(), *chosen);
   timer1_->start();
 }
 

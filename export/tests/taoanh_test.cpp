@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -263,6 +264,22 @@ TEST_F(Picture, TheTimerTakesThePictureByItself) {
   QTRY_VERIFY_WITH_TIMEOUT(!tp.program->isLoaded(windows::kSnapshot), 5000);
   EXPECT_EQ(QImage(path).size(), QSize(834, 598));
   EXPECT_EQ(tp.services.messageTexts(), QStringList{"Da Luu anh"});
+}
+
+// The picture's dialog opens where the teacher last opened or saved a file, not in the
+// program's folder.
+TEST_F(Picture, ThePictureDialogStartsWhereTheLastFileWas) {
+  writePuzzle(3);
+  const QString lessons = tp.folder() + "/lessons";
+  QDir().mkpath(lessons);
+  tp.services.queueSave(lessons + "/puzzle.txt");
+  editor().saveAs();
+  takePicture("first.jpg");
+  ASSERT_EQ(tp.services.saveRequests.size(), 2);
+  EXPECT_EQ(QFileInfo(tp.services.saveRequests[1].fileName).absolutePath(), lessons);
+  // The picture went to the program's folder: the next dialog starts there.
+  takePicture("second.jpg");
+  EXPECT_EQ(QFileInfo(tp.services.saveRequests[2].fileName).absolutePath(), tp.folder());
 }
 
 TEST_F(Picture, CancelledDialogWritesNothingAndSaysNothing) {
