@@ -55,7 +55,7 @@ MovieWriter richMovie() {
   return w;
 }
 
-TEST(SwfBadInput, EveryTruncationLoadsWhatSurvives) {
+TEST(swf_bad_input, EveryTruncationLoadsWhatSurvives) {
   const MovieWriter w = richMovie();
   for (auto c : {swfw::Compression::None, swfw::Compression::Zlib, swfw::Compression::Lzma}) {
     SCOPED_TRACE(int(c));
@@ -68,7 +68,7 @@ TEST(SwfBadInput, EveryTruncationLoadsWhatSurvives) {
   }
 }
 
-TEST(SwfBadInput, TruncatedAfterTheFirstFramePlaysIt) {
+TEST(swf_bad_input, TruncatedAfterTheFirstFramePlaysIt) {
   const QByteArray whole = richMovie().finish();
   // The first ShowFrame tag (code 1, length 0) is the bytes 40 00.
   const qsizetype cut = whole.indexOf(QByteArray("\x40\x00", 2), 20) + 2;
@@ -84,7 +84,7 @@ TEST(SwfBadInput, TruncatedAfterTheFirstFramePlaysIt) {
 // The bytes of the one tag a writer holds, without its header (the writer uses the long form).
 QByteArray onlyTagBody(const TagStream& t) { return t.tags().mid(6); }
 
-TEST(SwfBadInput, WrongTagLengths) {
+TEST(swf_bad_input, WrongTagLengths) {
   MovieWriter shapeOnly(QSize(10, 10), 12);
   Shape s;
   s.fills = {FillStyle::solid(Qt::red)};
@@ -123,7 +123,7 @@ TEST(SwfBadInput, WrongTagLengths) {
   EXPECT_EQ(Player(r.movie).frameCount(), 1);
 }
 
-TEST(SwfBadInput, InflateBombsAreRefused) {
+TEST(swf_bad_input, InflateBombsAreRefused) {
   // A header claiming a body past 64 MB is refused before anything is inflated.
   QByteArray claim("CWS\x0a\xFF\xFF\xFF\x7F", 8);
   claim.append(squareMovie().finish(swfw::Compression::Zlib).mid(8));
@@ -160,7 +160,7 @@ TEST(SwfBadInput, InflateBombsAreRefused) {
   EXPECT_TRUE(near(renderFrame(Player(r.movie)).pixel(50, 50), qRgb(255, 0, 0)));
 }
 
-TEST(SwfBadInput, CorruptContainers) {
+TEST(swf_bad_input, CorruptContainers) {
   QByteArray lzma = squareMovie().finish(swfw::Compression::Lzma);
   QByteArray hugeDictionary = lzma;
   hugeDictionary[13] = hugeDictionary[14] = hugeDictionary[15] = hugeDictionary[16] = char(0xFF);
@@ -206,7 +206,7 @@ QByteArray hugeJpeg() {
   return QByteArray("\x09\x00", 2) + jpeg;
 }
 
-TEST(SwfBadInput, HugeBitmapsGoMissing) {
+TEST(swf_bad_input, HugeBitmapsGoMissing) {
   struct Case {
     const char* name;
     int code;
@@ -253,7 +253,7 @@ QByteArray millionsOfEdges() {
   return b + bits;
 }
 
-TEST(SwfBadInput, ShapeWithMillionsOfEdgesIsDropped) {
+TEST(swf_bad_input, ShapeWithMillionsOfEdgesIsDropped) {
   MovieWriter w(QSize(10, 10), 12);
   w.rawTag(2, millionsOfEdges(), true);
   w.placeObject2(Place::newAt(1, 1));
@@ -265,7 +265,7 @@ TEST(SwfBadInput, ShapeWithMillionsOfEdgesIsDropped) {
   EXPECT_EQ(exercise(w.finish()), 1);
 }
 
-TEST(SwfBadInput, HugeStyleCountInATinyTag) {
+TEST(swf_bad_input, HugeStyleCountInATinyTag) {
   MovieWriter w(QSize(10, 10), 12);
   w.rawTag(22, QByteArray("\x01\x00\x00\xFF\x60\xEA\x00\x00", 8), true);  // 60000 fill styles
   w.placeObject2(Place::newAt(1, 1));
@@ -276,7 +276,7 @@ TEST(SwfBadInput, HugeStyleCountInATinyTag) {
 }
 
 // A sprite that places itself twice on its first frame: a tree that would never end.
-TEST(SwfBadInput, EndlesslyNestedSpritesAreCapped) {
+TEST(swf_bad_input, EndlesslyNestedSpritesAreCapped) {
   MovieWriter w = squareMovie();
   TagStream sprite;
   sprite.placeObject2(Place::newAt(1, 1));
@@ -292,7 +292,7 @@ TEST(SwfBadInput, EndlesslyNestedSpritesAreCapped) {
   EXPECT_TRUE(near(renderFrame(p).pixel(50, 50), qRgb(255, 0, 0)));
 }
 
-TEST(SwfBadInput, PlaceBeforeDefineIsIgnored) {
+TEST(swf_bad_input, PlaceBeforeDefineIsIgnored) {
   MovieWriter w(QSize(10, 10), 12);
   w.placeObject2(Place::newAt(1, 7));
   w.showFrame();
@@ -313,7 +313,7 @@ TEST(SwfBadInput, PlaceBeforeDefineIsIgnored) {
   EXPECT_EQ(qAlpha(renderFrame(p).pixel(5, 5)), 255);
 }
 
-TEST(SwfBadInput, HeaderFrameCountIsNotTrusted) {
+TEST(swf_bad_input, HeaderFrameCountIsNotTrusted) {
   for (int declared : {0, 1, 65535}) {
     SCOPED_TRACE(declared);
     MovieWriter w = squareMovie();
@@ -330,7 +330,7 @@ TEST(SwfBadInput, HeaderFrameCountIsNotTrusted) {
 }
 
 // Scripts that never end: gotos bouncing between two frames, a jump to itself.
-TEST(SwfBadInput, RunawayActionsAreCut) {
+TEST(swf_bad_input, RunawayActionsAreCut) {
   MovieWriter w = squareMovie();
   w.doAction(Actions().raw(0x99, QByteArray("\xFB\xFF", 2)));  // jump back onto itself
   w.showFrame();
@@ -343,7 +343,7 @@ TEST(SwfBadInput, RunawayActionsAreCut) {
 
 // Coordinates far off the stage, scaled up 30000 times, a stroke as wide as the format allows:
 // drawn and clipped to the stage like any other.
-TEST(SwfBadInput, HugeCoordinates) {
+TEST(swf_bad_input, HugeCoordinates) {
   MovieWriter w(QSize(100, 100), 12);
   Shape s;
   s.fills = {FillStyle::solid(Qt::red)};
@@ -364,7 +364,7 @@ TEST(SwfBadInput, HugeCoordinates) {
 }
 
 // Random damage to a movie using most tag kinds: every variant loads or fails with text.
-TEST(SwfBadInput, RandomDamage) {
+TEST(swf_bad_input, RandomDamage) {
   const QByteArray whole = richMovie().finish();
   QRandomGenerator rng(9);
   for (int i = 0; i < 300; ++i) {

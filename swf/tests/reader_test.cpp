@@ -10,7 +10,7 @@ namespace {
 
 using swfw::MovieWriter;
 
-TEST(SwfReader, RecognisesTheThreeSignatures) {
+TEST(swf_reader, RecognisesTheThreeSignatures) {
   EXPECT_TRUE(looksLikeSwf("FWS\x0a"));
   EXPECT_TRUE(looksLikeSwf("CWS"));
   EXPECT_TRUE(looksLikeSwf("ZWS\x0d"));
@@ -19,7 +19,7 @@ TEST(SwfReader, RecognisesTheThreeSignatures) {
   EXPECT_FALSE(looksLikeSwf("fws"));
 }
 
-TEST(SwfReader, HeaderStageRateAndBackground) {
+TEST(swf_reader, HeaderStageRateAndBackground) {
   MovieWriter w(QSize(550, 400), 7.5);
   w.setBackground(QColor(10, 20, 30));
   w.showFrame();
@@ -35,7 +35,7 @@ TEST(SwfReader, HeaderStageRateAndBackground) {
 }
 
 // The rate is 8.8 fixed point with the fraction first; 0 and absurd rates are clamped.
-TEST(SwfReader, FrameRates) {
+TEST(swf_reader, FrameRates) {
   struct Case {
     double written, read;
   } cases[] = {{12, 12}, {24, 24}, {7.5, 7.5}, {0, 1}, {250, 120}};
@@ -56,7 +56,7 @@ TEST(SwfReader, FrameRates) {
 
 // Tools pad tags and use the long header even for tiny ones; reading resumes at the declared
 // end either way.
-TEST(SwfReader, LongHeadersAndPaddedTags) {
+TEST(swf_reader, LongHeadersAndPaddedTags) {
   MovieWriter w(QSize(10, 10), 12);
   w.rawTag(9, QByteArray("\x01\x02\x03\xAA\xBB", 5), true);  // long form, padded
   w.rawTag(1000, QByteArray(100, 'x'));                        // unknown tag
@@ -69,7 +69,7 @@ TEST(SwfReader, LongHeadersAndPaddedTags) {
   EXPECT_EQ(movie->root.frames.size(), 2u);
 }
 
-TEST(SwfReader, ShapesAndCharactersAreDefined) {
+TEST(swf_reader, ShapesAndCharactersAreDefined) {
   MovieWriter w = squareMovie();
   const auto movie = load(w.finish());
   ASSERT_TRUE(movie);

@@ -28,7 +28,7 @@ constexpr QRgb kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 #define EXPECT_CLEAR(img, x, y) \
   EXPECT_EQ(qAlpha((img).pixel((x), (y))), 0) << "at (" << (x) << "," << (y) << ") " << hex((img).pixel((x), (y)))
 
-TEST(SwfRender, SquareInsideAndOutside) {
+TEST(swf_render, SquareInsideAndOutside) {
   const QImage img = renderMovie(squareMovie().finish());
   ASSERT_EQ(img.size(), QSize(100, 100));
   EXPECT_PIXEL(img, 50, 50, kRed);
@@ -41,7 +41,7 @@ TEST(SwfRender, SquareInsideAndOutside) {
 }
 
 // The animation control is transparent: the stage colour only when the caller asks for it.
-TEST(SwfRender, BackgroundOnlyWhenAsked) {
+TEST(swf_render, BackgroundOnlyWhenAsked) {
   const QByteArray bytes = squareMovie().finish();
   const QImage plain = renderMovie(bytes, {}, false);
   const QImage filled = renderMovie(bytes, {}, true);
@@ -52,7 +52,7 @@ TEST(SwfRender, BackgroundOnlyWhenAsked) {
 
 // Show-all: the whole stage fits with its aspect, centred; the bands stay untouched even with
 // the background painted, and nothing of the movie leaks into them.
-TEST(SwfRender, ShowAllLetterboxes) {
+TEST(swf_render, ShowAllLetterboxes) {
   MovieWriter w(QSize(100, 100), 12);
   w.setBackground(Qt::white);
   Shape s;
@@ -76,7 +76,7 @@ TEST(SwfRender, ShowAllLetterboxes) {
   EXPECT_CLEAR(tall, 25, 130);
 }
 
-TEST(SwfRender, CompressedFormsRenderTheSamePixels) {
+TEST(swf_render, CompressedFormsRenderTheSamePixels) {
   const MovieWriter w = squareMovie();
   const QImage plain = renderMovie(w.finish(swfw::Compression::None));
   EXPECT_EQ(renderMovie(w.finish(swfw::Compression::Zlib)), plain);
@@ -105,7 +105,7 @@ QByteArray gradientStrip(FillStyle::Type type, int spread, int interpolation, in
   return w.finish();
 }
 
-TEST(SwfRender, GradientEndsMiddleAndSpread) {
+TEST(swf_render, GradientEndsMiddleAndSpread) {
   // Linear light halfway between black and white is sRGB 188.
   struct Case {
     const char* name;
@@ -136,7 +136,7 @@ TEST(SwfRender, GradientEndsMiddleAndSpread) {
 
 // Edges as an authoring tool writes them: a planar map in no useful order, each region named on
 // the side it lies.
-TEST(SwfRender, Fill0AndFill1SidesMakeHolesAndSharedEdges) {
+TEST(swf_render, Fill0AndFill1SidesMakeHolesAndSharedEdges) {
   MovieWriter w(QSize(100, 100), 12);
   Shape s;
   s.fills = {FillStyle::solid(Qt::red), FillStyle::solid(Qt::blue)};
@@ -171,7 +171,7 @@ TEST(SwfRender, Fill0AndFill1SidesMakeHolesAndSharedEdges) {
 
 // Two overlapping squares traced the same way round: even-odd leaves their overlap empty,
 // the DefineShape4 winding flag fills it.
-TEST(SwfRender, FillRuleOfOverlappingLoops) {
+TEST(swf_render, FillRuleOfOverlappingLoops) {
   for (bool winding : {false, true}) {
     SCOPED_TRACE(winding);
     MovieWriter w(QSize(100, 100), 12);
@@ -191,7 +191,7 @@ TEST(SwfRender, FillRuleOfOverlappingLoops) {
 
 // New style arrays start a layer: its fills cover the strokes and fills before it, and a
 // layer's strokes cover its own fills.
-TEST(SwfRender, LayersDrawInFileOrder) {
+TEST(swf_render, LayersDrawInFileOrder) {
   MovieWriter w(QSize(100, 100), 12);
   Shape s;
   swfw::LineStyle thick;
@@ -211,7 +211,7 @@ TEST(SwfRender, LayersDrawInFileOrder) {
   EXPECT_PIXEL(img, 50, 30, kBlue);       // the later layer over the stroke
 }
 
-TEST(SwfRender, MaskCutsOnlyTheDepthsItCovers) {
+TEST(swf_render, MaskCutsOnlyTheDepthsItCovers) {
   MovieWriter w(QSize(100, 100), 12);
   Shape mask;
   mask.fills = {FillStyle::solid(Qt::green)};
@@ -239,7 +239,7 @@ TEST(SwfRender, MaskCutsOnlyTheDepthsItCovers) {
 
 // Masks nest by intersection: the left-half mask covers depths 2-4, the top-half mask inside
 // it only depth 3.
-TEST(SwfRender, NestedMasksIntersect) {
+TEST(swf_render, NestedMasksIntersect) {
   MovieWriter w(QSize(100, 100), 12);
   const QRect halves[] = {{0, 0, 50 * kPx, 100 * kPx}, {0, 0, 100 * kPx, 50 * kPx},
                           {0, 0, 100 * kPx, 100 * kPx}, {0, 50 * kPx, 100 * kPx, 50 * kPx}};
@@ -262,7 +262,7 @@ TEST(SwfRender, NestedMasksIntersect) {
   EXPECT_CLEAR(img, 75, 75);
 }
 
-TEST(SwfRender, ColourTransforms) {
+TEST(swf_render, ColourTransforms) {
   struct Case {
     const char* name;
     ColorTransform cx;
@@ -289,7 +289,7 @@ TEST(SwfRender, ColourTransforms) {
 }
 
 // A sprite's colour transform applies under its children's own.
-TEST(SwfRender, ColourTransformsCombineDownTheTree) {
+TEST(swf_render, ColourTransformsCombineDownTheTree) {
   MovieWriter w(QSize(40, 40), 12);
   Shape s;
   s.fills = {FillStyle::solid(QColor(200, 100, 50))};
@@ -306,7 +306,7 @@ TEST(SwfRender, ColourTransformsCombineDownTheTree) {
 }
 
 // A square sliding from the left edge to the right edge while turning from red to blue.
-TEST(SwfRender, MorphByRatio) {
+TEST(swf_render, MorphByRatio) {
   MovieWriter w(QSize(100, 20), 12);
   swfw::MorphShape m;
   FillStyle red = FillStyle::solid(Qt::red), blue = FillStyle::solid(Qt::blue);
@@ -339,7 +339,7 @@ TEST(SwfRender, MorphByRatio) {
   }
 }
 
-TEST(SwfRender, StrokesKeepAtLeastOnePixel) {
+TEST(swf_render, StrokesKeepAtLeastOnePixel) {
   MovieWriter w(QSize(100, 100), 12);
   Shape s;
   swfw::LineStyle hair;
@@ -370,7 +370,7 @@ TEST(SwfRender, StrokesKeepAtLeastOnePixel) {
   }
 }
 
-TEST(SwfRender, BitmapFillsAndBitmapTags) {
+TEST(swf_render, BitmapFillsAndBitmapTags) {
   QImage pic(4, 4, QImage::Format_ARGB32);
   pic.fill(Qt::transparent);
   for (int y = 0; y < 4; ++y)
@@ -423,7 +423,7 @@ TEST(SwfRender, BitmapFillsAndBitmapTags) {
 }
 
 // Static text: glyph outlines from the font, scaled by the text height, in the record's colour.
-TEST(SwfRender, TextDrawsGlyphOutlines) {
+TEST(swf_render, TextDrawsGlyphOutlines) {
   for (int fontVersion : {1, 2, 3}) {
     SCOPED_TRACE(fontVersion);
     const int em = fontVersion == 3 ? 20480 : 1024;

@@ -50,7 +50,7 @@ void threeFrames(TagStream& t, const std::vector<Actions>& actionsPerFrame = {})
   }
 }
 
-TEST(SwfTimeline, MainTimelineAdvancesAndLoops) {
+TEST(swf_timeline, MainTimelineAdvancesAndLoops) {
   MovieWriter w = colourMovie();
   threeFrames(w);
   Player player(load(w.finish()));
@@ -65,7 +65,7 @@ TEST(SwfTimeline, MainTimelineAdvancesAndLoops) {
 }
 
 // A rewind removes what later frames placed and recreates what frame 1 placed.
-TEST(SwfTimeline, LoopRebuildsTheDisplayList) {
+TEST(swf_timeline, LoopRebuildsTheDisplayList) {
   MovieWriter w = colourMovie();
   w.placeObject2(Place::newAt(1, 1));
   w.showFrame();
@@ -83,7 +83,7 @@ TEST(SwfTimeline, LoopRebuildsTheDisplayList) {
   EXPECT_EQ(shown(player), 1);
 }
 
-TEST(SwfTimeline, SpriteRunsItsOwnLoopWhileTheMainTimelineIsStopped) {
+TEST(swf_timeline, SpriteRunsItsOwnLoopWhileTheMainTimelineIsStopped) {
   MovieWriter w = colourMovie();
   TagStream sprite;
   threeFrames(sprite);
@@ -103,7 +103,7 @@ TEST(SwfTimeline, SpriteRunsItsOwnLoopWhileTheMainTimelineIsStopped) {
   EXPECT_FALSE(player.isPlaying());
 }
 
-TEST(SwfTimeline, FrameActions) {
+TEST(swf_timeline, FrameActions) {
   struct Case {
     const char* name;
     std::vector<Actions> actions;  // per frame
@@ -141,7 +141,7 @@ TEST(SwfTimeline, FrameActions) {
 }
 
 // "Tell target": actions aimed at a named sprite steer it, not the timeline that runs them.
-TEST(SwfTimeline, SetTargetStopsANamedSprite) {
+TEST(swf_timeline, SetTargetStopsANamedSprite) {
   MovieWriter w = colourMovie();
   TagStream sprite;
   threeFrames(sprite);
@@ -160,7 +160,7 @@ TEST(SwfTimeline, SetTargetStopsANamedSprite) {
   EXPECT_TRUE(player.isPlaying());
 }
 
-TEST(SwfTimeline, PlayingAndGotoFromTheControl) {
+TEST(swf_timeline, PlayingAndGotoFromTheControl) {
   MovieWriter w = colourMovie();
   threeFrames(w);
   Player player(load(w.finish()));
@@ -178,7 +178,7 @@ TEST(SwfTimeline, PlayingAndGotoFromTheControl) {
   EXPECT_EQ(player.currentFrame(), 1);
 }
 
-TEST(SwfTimeline, ChangedRectCoversOnlyWhatMoved) {
+TEST(swf_timeline, ChangedRectCoversOnlyWhatMoved) {
   MovieWriter w(QSize(100, 100), 12);
   Shape s;
   s.fills = {FillStyle::solid(Qt::red)};
