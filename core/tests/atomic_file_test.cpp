@@ -313,11 +313,14 @@ TEST_F(AtomicFileTest, AFolderThatCannotBeWrittenIsNamed) {
   }
   const ChildResult child = runInChild([&] {
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-      return QByteArray("could not become an ordinary user");
+      return QByteArray("skip: could not become an ordinary user");
+    if (::access(nativeFolder.constData(), X_OK) != 0)
+      return QByteArray("skip: the temporary folder lies where an ordinary user cannot go");
     return report(writeFileAtomically(target, "new"));
   });
   ::chmod(nativeFolder.constData(), 0755);
   ASSERT_TRUE(child.exited);
+  if (child.output.startsWith("skip: ")) GTEST_SKIP() << child.output.mid(6).toStdString();
   const QString message = QString::fromUtf8(child.output);
   EXPECT_TRUE(message.contains(target)) << message.toStdString();
   EXPECT_TRUE(message.contains(folder + QStringLiteral(" không cho phép ghi")));
