@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,12 +28,23 @@ const QString& scratchFolder(const char* tag) {
   if (!madeFolder.isEmpty()) return madeFolder;
   const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
                                                                    : QDir::tempPath();
-  QByteArray tmpl = QFile::encodeName(base) + "/kelvora-" + tag + "-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) {
-    std::perror("kelvora fuzz: scratch folder");
+  const QString prefix = QStringLiteral("kelvora-%1-").arg(QLatin1String(tag));
+  // A run ended by a crash, a timeout or Ctrl+C never reaches the exit handler; its folder,
+  // named after its process, is removed by the next run once that process is gone. /dev/shm
+  // is memory, so such folders must not pile up.
+  const QStringList old = QDir(base).entryList({prefix + QLatin1Char('*')}, QDir::Dirs);
+  for (const QString& name : old) {
+    bool number = false;
+    const qint64 pid = name.mid(prefix.size()).toLongLong(&number);
+    if (number && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+      QDir(base + QLatin1Char('/') + name).removeRecursively();
+  }
+  madeFolder = base + QLatin1Char('/') + prefix + QString::number(::getpid());
+  QDir(madeFolder).removeRecursively();  // left by an earlier process with the same number
+  if (!QDir().mkpath(madeFolder)) {
+    std::fprintf(stderr, "kelvora fuzz: cannot make %s\n", qPrintable(madeFolder));
     std::abort();
   }
-  madeFolder = QFile::decodeName(tmpl);
   std::atexit(removeFolder);
   return madeFolder;
 }

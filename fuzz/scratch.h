@@ -10,8 +10,9 @@
 
 namespace kc::fuzz {
 
-// The folder, made on first use: /dev/shm/kelvora-<tag>-XXXXXX, or under the temporary folder
-// where there is no /dev/shm. Aborts when it cannot be made (the target could test nothing).
+// The folder, made on first use: /dev/shm/kelvora-<tag>-<process id>, or under the temporary
+// folder where there is no /dev/shm. Aborts when it cannot be made (the target could test
+// nothing).
 const QString& scratchFolder(const char* tag);
 
 // Replaces the file's content with the bytes; aborts on a failed write, since every later
