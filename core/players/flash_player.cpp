@@ -361,6 +361,9 @@ struct FlashPlayer::Stage {
   std::unique_ptr<swf::Player> player;
   int delay = kNoDelayMs;
   QImage frame;     // premultiplied, transparent where the movie draws nothing
+  // Where a step draws the part that may have changed, at the same places as in `frame`. Kept
+  // from step to step: a fresh picture each step would cost the system fresh pages each time.
+  QImage scratch;
   QRegion changed;  // what the last step changed in the control
   bool changedKnown = false;
 
@@ -374,14 +377,15 @@ struct FlashPlayer::Stage {
                   shown);
   }
 
-  // Draws the part `area` of the frame into `into`, whose top left lies at area's.
-  void draw(QImage& into, const QRect& area, const QSize& size) const {
-    into.fill(Qt::transparent);
+  // Draws the part `area` of the current frame into `into`, a picture of the control's size.
+  void draw(QImage& into, const QRect& area) const {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      std::memset(into.scanLine(y) + area.left() * 4, 0, size_t(area.width()) * 4);
     QPainter p(&into);
+    p.setClipRect(area);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(-area.topLeft());
-    player->render(p, QRectF(QPointF(), QSizeF(size)), false);
+    player->render(p, QRectF(QPointF(), QSizeF(into.size())), false);
   }
 
   bool isDrawnFor(const QSize& size) const { return !frame.isNull() && frame.size() == size; }
@@ -389,7 +393,8 @@ struct FlashPlayer::Stage {
   // The whole frame, drawn afresh.
   void drawAll(const QSize& size) {
     frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    draw(frame, frame.rect(), size);
+    scratch = QImage();
+    draw(frame, frame.rect());
   }
 
   // After the player stepped: draws again only the control pixels the step may have changed
@@ -407,8 +412,8 @@ struct FlashPlayer::Stage {
                            .adjusted(-2, -2, 2, 2) &
                        frame.rect();
     if (area.isEmpty()) return {};
-    QImage part(area.size(), QImage::Format_ARGB32_Premultiplied);
-    draw(part, area, size);
+    if (scratch.size() != size) scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    draw(scratch, area);
 
     QRegion differs;
     const int x0 = area.left() / kStageTile * kStageTile;
@@ -420,12 +425,12 @@ struct FlashPlayer::Stage {
         bool same = true;
         for (int y = tile.top(); y <= tile.bottom() && same; ++y)
           same = std::memcmp(frame.constScanLine(y) + tile.left() * 4,
-                             part.constScanLine(y - area.top()) + (tile.left() - area.left()) * 4,
+                             scratch.constScanLine(y) + tile.left() * 4,
                              bytes) == 0;
         if (same) continue;
         for (int y = tile.top(); y <= tile.bottom(); ++y)
           std::memcpy(frame.scanLine(y) + tile.left() * 4,
-                      part.constScanLine(y - area.top()) + (tile.left() - area.left()) * 4, bytes);
+                      scratch.constScanLine(y) + tile.left() * 4, bytes);
         differs += tile;
       }
     return differs;
