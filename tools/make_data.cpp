@@ -152,14 +152,16 @@ void generate(const QString& root) {
   writeAnimations(at(kBackgroundFlash), backgrounds);
   writeAnimations(at(kMouseFlash), overlays);
   writeAnimations(at(kCornerFlash), corners);
-  swf_decorations::writeDecorations(at(kBackgroundFlash), at(kMouseFlash), at(kCornerFlash));
+  const auto movies =
+      swf_decorations::writeDecorations(at(kBackgroundFlash), at(kMouseFlash), at(kCornerFlash));
 
   // Styles/ and the scratch style.
   const QString defaultWallpaper = data::kDefaultWallpaper.toString();
   const std::vector<Style> styles = {
+      // Our Flash decorations idle as cheaply as the GIFs (benchmarks/swf_benchmark --idle).
       {QStringLiteral("Co dien.txt"),
-       {looks[0].name.toString(), defaultWallpaper, backgrounds[0].fileName, overlays[1].fileName,
-        corners[1].fileName}},
+       {looks[0].name.toString(), defaultWallpaper, movies.background, movies.mouseMove,
+        movies.corner}},
       {QStringLiteral("Mua xuan.txt"),
        {looks[6].name.toString(), wallpapers[0].fileName, backgrounds[1].fileName,
         overlays[0].fileName, corners[0].fileName}},

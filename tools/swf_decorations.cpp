@@ -74,12 +74,13 @@ QByteArray arrows() {
   movie.setBackground(QColor(27, 42, 74));
   enum { kGlow = 1, kBody, kWings, kArrow };
 
-  // Two soft ribbons in the top-right corner, drawn once and never again.
+  // Two soft ribbons in the top-right corner and a glow in the top left, drawn once and never
+  // again: nothing that stays still lies where the arrows fly, which is drawn again each step.
   {
     swfw::Shape s;
     s.fills = {gradient(swfw::FillStyle::Linear, linearGradient({330, 0}, {512, 140}),
                         {stop(0, QColor(255, 255, 255, 0)), stop(255, QColor(190, 225, 255, 70))}),
-               gradient(swfw::FillStyle::Radial, radialGradient({0, 384}, 150),
+               gradient(swfw::FillStyle::Radial, radialGradient({0, 0}, 150),
                         {stop(0, QColor(255, 214, 120, 70)), stop(255, QColor(255, 214, 120, 0))})};
     for (double r : {120.0, 160.0}) {
       Outline ribbon(QPointF(512 - r, 0));
@@ -88,7 +89,7 @@ QByteArray arrows() {
       ribbon.quadTo(QPointF(512 - r - 10, r + 10), QPointF(512 - r - 10, 0));
       addOutline(s, ribbon, 1);
     }
-    addOutline(s, circle({0, 384}, 150), 2);
+    addOutline(s, circle({0, 0}, 150), 2);
     movie.defineShape(kGlow, 3, s);
   }
 
@@ -98,7 +99,6 @@ QByteArray arrows() {
     s.fills = {gradient(swfw::FillStyle::Linear, linearGradient({-22, 0}, {24, 0}),
                         {stop(0, QColor(255, 202, 40, 230)), stop(160, QColor(255, 160, 0)),
                          stop(255, QColor(255, 112, 67))})};
-    s.lines = {line(1, QColor(255, 255, 255, 200))};
     Outline body(QPointF(-22, -4));
     body.quadTo({-5, -8}, {10, -5})
         .lineTo({10, -11})
@@ -107,7 +107,8 @@ QByteArray arrows() {
         .lineTo({10, 5})
         .quadTo({-5, 8}, {-22, 4})
         .quadTo({-18, 0}, {-22, -4});
-    addOutline(s, body, 1, 1);
+    // No outline: each step draws the moving shapes again, and a stroke costs a second fill.
+    addOutline(s, body, 1);
     movie.defineShape(kBody, 3, s);
   }
   // Its feathers open and fold: a morph.
@@ -154,17 +155,19 @@ QByteArray arrows() {
   glow.depth = 1;
   glow.character = kGlow;
   movie.placeObject2(glow);
-  // The arrows ride a conveyor: each moves one spacing per loop, so the loop's last frame leads
-  // into its first; their height and heading depend only on where they are.
-  constexpr int kFrames = 24;
-  constexpr int kArrows = 3;
-  constexpr double kStart = -50, kSpacing = 204;  // off stage at both ends of the loop
+  // The arrows fly together in a wedge along a gentle wave, off the stage at both ends of the
+  // loop so that its last frame leads into its first. Together, what a step changes is one small
+  // area, not the width of the window.
+  constexpr int kFrames = 40;
+  constexpr double kStart = -80, kEnd = 620;
+  const QPointF wedge[] = {{0, 0}, {-44, -18}, {-44, 18}};
   for (int f = 0; f < kFrames; ++f) {
-    for (int i = 0; i < kArrows; ++i) {
-      const double x = kStart + kSpacing * (i + double(f) / kFrames);
-      const double phase = 2 * kPi * (x - kStart) / kSpacing;
-      const double y = 350 + 7 * std::sin(phase);
-      const double heading = std::atan(7 * 2 * kPi / kSpacing * std::cos(phase)) * 180 / kPi;
+    const double lead = kStart + (kEnd - kStart) * f / kFrames;
+    for (int i = 0; i < int(std::size(wedge)); ++i) {
+      const double x = lead + wedge[i].x();
+      const double phase = 2 * kPi * (x - kStart) / 350;
+      const double y = 336 + wedge[i].y() + 8 * std::sin(phase);
+      const double heading = std::atan(8 * 2 * kPi / 350 * std::cos(phase)) * 180 / kPi;
       swfw::Place p;
       p.depth = 10 + i;
       p.matrix = placement({x, y}, heading);
@@ -244,19 +247,22 @@ QByteArray comet() {
       else
         p.move = true;
       sprite.placeObject2(p);
+      // Each star twinkles once, then rests as a dot until the sky is cleared.
+      if (f + 1 == std::size(ratios)) sprite.doAction(swfw::Actions().stop());
       sprite.showFrame();
     }
     movie.defineSprite(kTwinkleSprite, sprite);
   }
 
-  // The comet flies along a curve for 30 frames, then the sky rests for 10.
+  // The comet flies along a curve for 30 frames, then stars twinkle in its wake for 10. One at a
+  // time, what a step changes stays one small area (the loop's return clears the stars at once).
   constexpr int kFrames = 40, kFlight = 30;
   const QPointF from(-100, 40), via(260, 150), to(620, 90);
   // Twinkles start at different frames so they do not twinkle together.
   const struct {
     QPointF at;
     int frame;
-  } twinkles[] = {{{70, 42}, 0}, {{252, 26}, 3}, {{440, 58}, 6}};
+  } twinkles[] = {{{430, 66}, 30}, {{470, 40}, 31}, {{396, 34}, 33}};
   for (int f = 0; f < kFrames; ++f) {
     for (int i = 0; i < int(std::size(twinkles)); ++i)
       if (twinkles[i].frame == f) {
@@ -350,8 +356,7 @@ QByteArray sunflower() {
     swfw::Shape centre;
     centre.fills = {gradient(swfw::FillStyle::Radial, radialGradient({-3, -3}, 16),
                              {stop(0, QColor(141, 110, 99)), stop(255, QColor(62, 39, 35))})};
-    centre.lines = {line(1.5, QColor(255, 213, 79))};
-    addOutline(centre, circle({0, 0}, 13), 1, 1);
+    addOutline(centre, circle({0, 0}, 13), 1);
     movie.defineShape(kHead, 3, centre);
   }
 
@@ -490,14 +495,18 @@ std::vector<Decoration> decorations() {
   };
 }
 
-void writeDecorations(const QString& backgroundFolder, const QString& mouseMoveFolder,
-                      const QString& cornerFolder) {
+Written writeDecorations(const QString& backgroundFolder, const QString& mouseMoveFolder,
+                         const QString& cornerFolder) {
+  Written written;
   for (const Decoration& d : decorations()) {
-    const QString& folder = d.folder == Decoration::Background  ? backgroundFolder
-                            : d.folder == Decoration::MouseMove ? mouseMoveFolder
-                                                                : cornerFolder;
-    writeFile(folder + u'/' + d.fileName, d.movie);
+    const bool background = d.folder == Decoration::Background;
+    const bool mouseMove = d.folder == Decoration::MouseMove;
+    writeFile((background ? backgroundFolder : mouseMove ? mouseMoveFolder : cornerFolder) + u'/' +
+                  d.fileName,
+              d.movie);
+    (background ? written.background : mouseMove ? written.mouseMove : written.corner) = d.fileName;
   }
+  return written;
 }
 
 }  // namespace kc::tools::swf_decorations

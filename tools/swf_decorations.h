@@ -63,9 +63,12 @@ struct Decoration {
 // of the other two folders.
 std::vector<Decoration> decorations();
 
-// Writes every decoration into its folder; throws std::runtime_error when a file cannot be
-// written.
-void writeDecorations(const QString& backgroundFolder, const QString& mouseMoveFolder,
-                      const QString& cornerFolder);
+// Writes every decoration into its folder and returns their file names; throws
+// std::runtime_error when a file cannot be written.
+struct Written {
+  QString background, mouseMove, corner;
+};
+Written writeDecorations(const QString& backgroundFolder, const QString& mouseMoveFolder,
+                         const QString& cornerFolder);
 
 }  // namespace kc::tools::swf_decorations
