@@ -207,8 +207,9 @@ void molecules(QPainter& p, const QRectF& r, const SkinLook& s, double density, 
 
 // The bronze drum: concentric rings with a star at its heart, sun rays around.
 void drum(QPainter& p, const QRectF& r, const SkinLook& s, double density, Random& random) {
+  // On the menu the drum sits at the right edge, its star clear of the product title.
   const QPointF c =
-      density >= 1 ? r.center() : QPointF(r.right() - r.height() * 0.45, r.center().y());
+      density >= 1 ? r.center() : QPointF(r.right() - r.height() * 0.2, r.center().y());
   const double radius = (density >= 1 ? 0.62 : 0.75) * std::min(r.width(), r.height());
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 32; ++i) {
@@ -329,7 +330,8 @@ void chalk(QPainter& p, const QRectF& r, const SkinLook& s, double density, Rand
   p.setPen(alpha(s.ink, 150));
   p.setFont(captionFont(34 * k, false));
   const QPointF tl = r.topLeft();
-  p.drawText(tl + QPointF(r.width() - 330 * k, 70 * k), QStringLiteral("a² + b² = c²"));
+  // Along the bottom edge: the show's topic line runs across the top.
+  p.drawText(tl + QPointF(r.width() * 0.3, r.height() - 30 * k), QStringLiteral("a² + b² = c²"));
   p.drawText(tl + QPointF(40 * k, r.height() - 60 * k), QStringLiteral("π ≈ 3,14"));
   p.setFont(captionFont(28 * k, false));
   p.drawText(tl + QPointF(r.width() - 260 * k, r.height() - 70 * k), QStringLiteral("H₂O"));
@@ -339,10 +341,8 @@ void chalk(QPainter& p, const QRectF& r, const SkinLook& s, double density, Rand
   p.drawPolygon(
       QPolygonF{t + QPointF(0, 110 * k), t + QPointF(140 * k, 110 * k), t + QPointF(0, 0)});
   p.drawRect(QRectF(t + QPointF(0, 95 * k), QSizeF(15 * k, 15 * k)));
-  p.setPen(QPen(alpha(s.ink2, 150), 2.5 * k));
-  p.drawEllipse(tl + QPointF(r.width() - 120 * k, r.height() / 2), 55 * k, 55 * k);
-  p.drawLine(tl + QPointF(r.width() - 120 * k, r.height() / 2),
-             tl + QPointF(r.width() - 65 * k, r.height() / 2));
+  // No doodle at the right edge's middle: the show's verdict buttons and the menu's product
+  // title end there.
 }
 
 void chalkFrame(QPainter& p, const QRectF& r, double width) {
@@ -366,14 +366,16 @@ void tiles(QPainter& p, const QRectF& r, const SkinLook& s, double density, Rand
   const int cols = int(r.width() / cell) + 1, rows = int(r.height() / cell) + 1;
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < cols; ++x) {
-      // The menu's title sits along the top, so only the full background gets a top row.
-      const bool edge = (y == 0 && density >= 1) || y == rows - 1 || x >= cols - 2;
-      if (uniform(random, 0, 1) > (edge ? 0.8 : 0.35 * density)) continue;
+      // The show's topic line runs along the top and its verdict buttons down the right, so
+      // on its background only the bottom row is bright; the menu's buttons are on the left,
+      // so there the right columns may be.
+      const bool edge = y == rows - 1 || (density < 1 && x >= cols - 2);
+      if (uniform(random, 0, 1) > (edge ? 0.8 : (density >= 1 ? 0.15 : 0.35 * density))) continue;
       const bool wide = uniform(random, 0, 1) < 0.3 && x + 1 < cols;
       const QRectF tile(r.left() + x * cell + gap, r.top() + y * cell + gap,
                         (wide ? 2 : 1) * cell - 2 * gap, cell - 2 * gap);
       QColor colour = colours[int(uniform(random, 0, 9))];
-      colour.setAlpha(edge ? 235 : 90);
+      colour.setAlpha(edge ? 235 : (density >= 1 ? 50 : 90));
       p.setPen(Qt::NoPen);
       p.setBrush(colour);
       p.drawRect(tile);
@@ -733,6 +735,28 @@ void writeSkin(const QString& folder, const SkinLook& s) {
   {
     // The menu picture: the motif kept away from the button column and the titles.
     QImage menu = backdrop(s, 625, 268, 0.7, seed);
+    {
+      // A feathered veil of the backdrop's own colour behind the two titles (the title and
+      // label controls' places), so they read from the back of a classroom whatever the motif
+      // puts there.
+      QPainter p(&menu);
+      smooth(p);
+      for (const QRectF& title : {QRectF(152, 0, 329, 39), QRectF(256, 100, 258, 38)}) {
+        const QRectF area = title.adjusted(-30, -12, 30, 12);
+        p.save();
+        p.translate(area.center());
+        p.scale(area.width() / 2, area.height() / 2);
+        QRadialGradient veil(QPointF(0, 0), 1);
+        const QColor calm = s.motif == Motif::Tiles ? s.bottom : s.top;
+        veil.setColorAt(0, alpha(calm, 190));
+        veil.setColorAt(0.65, alpha(calm, 160));
+        veil.setColorAt(1, alpha(calm, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(veil);
+        p.drawEllipse(QPointF(0, 0), 1, 1);
+        p.restore();
+      }
+    }
     save(skin::kMenu, menu);
   }
   save(skin::kOpen, button(s, 197, 41, QStringLiteral("Mở ô chữ"), Glyph::Folder));
