@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -173,6 +174,12 @@ TEST_F(Dialogs, ColourDialogSpeaksVietnamese) {
   for (const QString& button :
        {u"&Thêm vào màu riêng"_qs, u"Lấy màu trên &màn hình"_qs, u"Đồng ý"_qs, u"Hủy"_qs})
     EXPECT_TRUE(buttons.contains(button)) << button.toStdString();
+}
+
+// The type column of the file list names folders in Vietnamese too.
+TEST_F(Dialogs, FolderTypeSpeaksVietnamese) {
+  QTemporaryDir dir;
+  EXPECT_EQ(QFileIconProvider().type(QFileInfo(dir.path())), u"Thư mục"_qs);
 }
 
 TEST_F(Dialogs, TextBoxMenuSpeaksVietnamese) {
