@@ -81,6 +81,10 @@ struct Player::Impl {
   int instances = 0;
   int actionsThisTick = 0;
   int createdThisTick = 0;  // instances made by one tick, gotos in loops included
+  // Display-list work of one tick (tags applied, instances compared); scripts that jump back
+  // and forth run out of it instead of holding the show.
+  qint64 workThisTick = 0;
+  static constexpr qint64 kMaxWorkPerTick = 1'000'000;
   struct Queued {
     std::weak_ptr<Clip> clip;
     const QByteArray* code;
@@ -107,6 +111,7 @@ struct Player::Impl {
   void startTick() {
     actionsThisTick = 0;
     createdThisTick = 0;
+    workThisTick = 0;
     std::erase_if(allClips, [](const auto& w) { return w.expired(); });
   }
 
@@ -185,6 +190,7 @@ struct Player::Impl {
   }
 
   void applyFrameTags(Clip& c, int frame) {
+    workThisTick += qint64(c.tl->frames[size_t(frame)].tags.size());
     for (const ControlTag& t : c.tl->frames[size_t(frame)].tags) {
       if (const auto* p = std::get_if<PlaceTag>(&t))
         place(c, *p);
@@ -204,8 +210,9 @@ struct Player::Impl {
     const int n = int(c.tl->frames.size());
     if (n == 0) return;
     k = std::clamp(k, 0, n - 1);
-    if (k == c.frame) return;
+    if (k == c.frame || workThisTick > kMaxWorkPerTick) return;
     const int from = c.frame;
+    workThisTick += qint64(c.list.size()) + 1;
     c.frame = k;
     // The frame's own script is queued before the sprites its tags create queue theirs, as the
     // authoring tool writes DoAction ahead of PlaceObject.
@@ -219,6 +226,7 @@ struct Player::Impl {
       };
       std::map<int, Target> targets;
       for (int f = 0; f <= k; ++f) {
+        workThisTick += qint64(c.tl->frames[size_t(f)].tags.size());
         for (const ControlTag& t : c.tl->frames[size_t(f)].tags) {
           if (const auto* p = std::get_if<PlaceTag>(&t)) {
             auto it = targets.find(p->depth);
@@ -339,7 +347,8 @@ struct Player::Impl {
     auto u16at = [&](qsizetype p) { return p + 1 < size ? int(d[p] | d[p + 1] << 8) : 0; };
     qsizetype pos = 0;
     while (pos < size) {
-      if (++actionsThisTick > Limits::kMaxActionsPerTick) return;  // runaway script
+      if (++actionsThisTick > Limits::kMaxActionsPerTick || workThisTick > kMaxWorkPerTick)
+        return;  // runaway script
       const int op = d[pos++];
       if (op == 0) break;
       qsizetype len = 0;
@@ -554,7 +563,7 @@ struct Player::Impl {
 
   void runQueue() {
     for (size_t i = 0; i < queue.size(); ++i) {
-      if (actionsThisTick > Limits::kMaxActionsPerTick) break;
+      if (actionsThisTick > Limits::kMaxActionsPerTick || workThisTick > kMaxWorkPerTick) break;
       const Queued q = queue[i];
       if (q.clip.expired()) continue;
       run(q.clip, *q.code);
@@ -828,8 +837,8 @@ Player::Player(std::shared_ptr<const Movie> movie) : d(std::make_unique<Impl>())
   d->root = std::make_shared<Clip>();
   d->root->tl = &d->movie->root;
   d->allClips.push_back(d->root);
+  d->startTick();
   d->gotoFrame(*d->root, 0);
-  d->actionsThisTick = 0;
   d->runQueue();
   d->rebuild();
   d->changed = QRectF(QPointF(0, 0), stageSize());
