@@ -78,8 +78,10 @@ QByteArray arrows() {
   // again: nothing that stays still lies where the arrows fly, which is drawn again each step.
   {
     swfw::Shape s;
-    s.fills = {gradient(swfw::FillStyle::Linear, linearGradient({330, 0}, {512, 140}),
-                        {stop(0, QColor(255, 255, 255, 0)), stop(255, QColor(190, 225, 255, 70))}),
+    // Brightest halfway along the arcs, fading out at both their ends.
+    s.fills = {gradient(swfw::FillStyle::Linear, linearGradient({370, 0}, {512, 175}),
+                        {stop(0, QColor(230, 240, 255, 0)), stop(128, QColor(230, 240, 255, 60)),
+                         stop(255, QColor(230, 240, 255, 0))}),
                gradient(swfw::FillStyle::Radial, radialGradient({0, 0}, 150),
                         {stop(0, QColor(255, 214, 120, 70)), stop(255, QColor(255, 214, 120, 0))})};
     for (double r : {120.0, 160.0}) {
