@@ -24,7 +24,8 @@ for f in bin/kelvora-crossword lib/kelvora-crossword/kelvora-crossword \
          share/icons/hicolor/48x48/apps/kelvora-crossword.png \
          share/icons/hicolor/128x128/apps/kelvora-crossword.png \
          share/icons/hicolor/256x256/apps/kelvora-crossword.png \
-         share/doc/kelvora-crossword/copyright share/doc/kelvora-crossword/changelog.gz; do
+         share/doc/kelvora-crossword/copyright share/doc/kelvora-crossword/changelog.gz \
+         share/man/man6/kelvora-crossword.6.gz; do
   [ -e "$root/$f" ] || fail "not installed: $f"
 done
 ls "$root"/share/metainfo/*.metainfo.xml >/dev/null || fail "no AppStream description installed"
