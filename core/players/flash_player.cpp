@@ -27,6 +27,8 @@ namespace {
 constexpr int kMinDelayMs = 20;
 // A frame with no delay at all is shown for a tenth of a second, as browsers do.
 constexpr int kNoDelayMs = 100;
+// After a step, a control rests at least this many times as long as the step took.
+constexpr int kSlowStepRest = 9;
 // Frames are looked at in tiles of this many movie pixels: small enough that a few sparkles
 // over a full-screen movie stay a few small tiles, large enough that the list of tiles stays
 // short (a 512 × 384 movie has 768).
@@ -612,12 +614,16 @@ void FlashPlayer::tick() {
 }
 
 void FlashPlayer::beatStep(qint64 due) {
-  if (!advance() || !playing_ || !isVisible()) return;
   FlashBeat& beat = FlashBeat::instance();
+  const qint64 started = beat.now();
+  if (!advance() || !playing_ || !isVisible()) return;
   // After a long stall (a busy machine) the schedule starts afresh rather than rushing.
   const qint64 now = beat.now();
   const int delay = frameDelay();
-  const qint64 next = due + delay < now ? now + delay : due + delay;
+  qint64 next = due + delay < now ? now + delay : due + delay;
+  // A movie whose steps are slow (scripts jumping back and forth, huge shapes) steps less often,
+  // so that it never takes more than a tenth of the show's time.
+  next = std::max(next, now + kSlowStepRest * (now - started));
   beat.book(this, next, FlashBeat::windowFor(delay));
 }
 
