@@ -141,4 +141,9 @@ void Countdown::stopForVerdict(bool right) {
   if (right) p_.count->stop();
 }
 
+bool Countdown::waitingForStart() const {
+  return isShow() && !p_.drop->isActive() && !p_.count->isActive() && !p_.seconds->isHidden() &&
+         startSettingIs(0);
+}
+
 }  // namespace kc

@@ -52,6 +52,9 @@ class Countdown {
   // ticking silenced. The right verdict also stops the count; the wrong one lets it run on.
   void stopForVerdict(bool right);
 
+  // Show only, manual mode: the clock has landed and its number waits for the first start.
+  bool waitingForStart() const;
+
   // Hidden flags of the show, as text: "1" once the number started the count (armed), and
   // "1" running / "0" paused.
   const QString& armed() const { return armed_; }

@@ -17,13 +17,16 @@
 #include "puzzle/grid.h"
 #include "puzzle/puzzle_file.h"
 #include "show/builtin_pictures.h"
+#include "show/key_chart.h"
 #include "show/letter_cell.h"
 #include "show/picshow.h"
 #include "core/picture_box.h"
 #include "show/presentation.h"
+#include "show/presenter_keys.h"
 #include "show/question_picture.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -272,6 +275,20 @@ void Form1::build() {
     connect(t, &QLineEdit::textChanged, this, [this, r] { fillRow(r); });
     texts_[r] = t;
   }
+
+  // Over everything: the black screen a remote asks for, and the chart of the keys.
+  blackout_ = new QWidget(this);
+  blackout_->setObjectName(QStringLiteral("Blackout"));
+  blackout_->setAutoFillBackground(true);
+  QPalette bp = blackout_->palette();
+  bp.setColor(QPalette::Window, Qt::black);
+  blackout_->setPalette(bp);
+  twips::place(blackout_, 0, 0, kWidth, kHeight);
+  blackout_->hide();
+  keyChart_ = new KeyChart(this);
+  twips::place(keyChart_, 2250, 1500, 10905, 8400);
+  keyChart_->hide();
+  setFocusPolicy(Qt::StrongFocus);
 
   media_ = program().players().createMediaPlayer(this, false);
   media_->setObjectName(QStringLiteral("media"));
@@ -590,11 +607,15 @@ void Form1::present(int questionLine, const QString& number, bool sound) {
 }
 
 void Form1::chooseRow(int row) {
+  currentRow_ = row;
+  questionUp_ = true;
   present(puzzle::questionLine(row), QString::number(row), true);
 }
 
 void Form1::chooseKeyword() {
   chude_->setBold(true);
+  currentRow_ = 0;
+  questionUp_ = true;
   present(puzzle::kKeywordQuestion, QString(), false);
 }
 
@@ -633,11 +654,13 @@ void Form1::timer2Tick() {
 }
 
 void Form1::hideStripQuestion() {
+  questionUp_ = false;
   image2_->hide();
   cauhoi_->hide();
 }
 
 void Form1::hidePanelQuestion() {
+  questionUp_ = false;
   frame2_->hide();
   twips::setWidth(frame2_, presentation::kPanelClosedWidth);
 }
@@ -686,6 +709,8 @@ void Form1::verdictEnd(bool right) {
 }
 
 void Form1::rightVerdict(int row) {
+  remember(row);
+  questionUp_ = false;
   for (int k = 1; k <= kPositions; ++k) cells_[row][k]->setMasked(false);
   restoreRowColours(row);
   wrong_[row]->hide();
@@ -693,6 +718,8 @@ void Form1::rightVerdict(int row) {
 }
 
 void Form1::wrongVerdict(int row) {
+  remember(row);
+  questionUp_ = false;
   verdictEnd(false);
   for (int k = 1; k <= kPositions; ++k) {
     cells_[row][k]->setBackColour(0);
@@ -700,7 +727,158 @@ void Form1::wrongVerdict(int row) {
   }
 }
 
-void Form1::revealCell(int row, int position) { cells_[row][position]->setMasked(false); }
+void Form1::revealCell(int row, int position) {
+  // A letter already showing has nothing to take back.
+  if (!cells_[row][position]->isMasked()) return;
+  remember(row);
+  cells_[row][position]->setMasked(false);
+}
+
+void Form1::remember(int row) {
+  UndoStep u{row, {}, !wrong_[row]->isHidden()};
+  for (int k = 0; k <= kPositions; ++k) {
+    const LetterCell* c = cells_[row][k];
+    u.cells[k] = {c->isMasked(), c->backColour(), c->textColour()};
+  }
+  undo_.push_back(u);
+}
+
+bool Form1::undo() {
+  if (undo_.empty()) return false;
+  const UndoStep u = undo_.back();
+  undo_.pop_back();
+  for (int k = 0; k <= kPositions; ++k) {
+    LetterCell* c = cells_[u.row][k];
+    c->setMasked(u.cells[k].masked);
+    c->setBackColour(u.cells[k].back);
+    c->setTextColour(u.cells[k].text);
+  }
+  wrong_[u.row]->setVisible(u.wrongShown);
+  // A row judged while the mouse lit it comes back in its own colours, unless the keys still
+  // point at it: a highlight nobody points at would stay orange.
+  if (u.cells[1].back == kHighlight && u.row != keyRow_) restoreRowColours(u.row);
+  return true;
+}
+
+bool Form1::isBlanked() const { return !blackout_->isHidden(); }
+
+bool Form1::rowUsed(int row) const {
+  return row >= 1 && row <= kRows && !rowLabels_[row]->isHidden();
+}
+
+// The next used row after the lit one (direction 1) or before it (-1); from no row, the
+// first or the last; at the end of the rows the highlight stays where it is.
+int Form1::neighbourRow(int direction) const {
+  int r = keyRow_ != 0 ? keyRow_ + direction : (direction > 0 ? 1 : kRows);
+  for (; r >= 1 && r <= kRows; r += direction)
+    if (rowUsed(r)) return r;
+  return keyRow_;
+}
+
+void Form1::highlightRow(int row) {
+  if (!rowUsed(row)) return;
+  // As the mouse does it: crossing the strip left of the labels lets go of the old row.
+  hoverLabel4();
+  hoverRowLabel(row);
+  keyRow_ = row;
+}
+
+void Form1::hideQuestion() {
+  // A slide or unroll on its way would bring the question back on its next step.
+  timers_[0]->stop();
+  const bool panel = !frame2_->isHidden() || timers_[1]->isActive();
+  timers_[1]->stop();
+  hideStripQuestion();
+  if (panel) hidePanelQuestion();
+}
+
+void Form1::pressKey(int key, Qt::KeyboardModifiers modifiers) {
+  using presenter::Command;
+  const presenter::Action a = presenter::actionFor(key, modifiers);
+  if (a.command == Command::None) return;
+  // The chart stays up until the next key, which then does its own work; its own keys only
+  // close it.
+  if (!keyChart_->isHidden()) {
+    keyChart_->hide();
+    if (a.command == Command::KeyChart) return;
+  }
+  if (a.command == Command::Blank) {
+    blackout_->setVisible(!isBlanked());
+    blackout_->raise();
+    return;
+  }
+  // Nothing changes behind a black screen: the class would find it changed when it comes back.
+  if (isBlanked()) return;
+  if (a.command == Command::KeyChart) {
+    keyChart_->raise();
+    keyChart_->show();
+    return;
+  }
+  // The welcome page: the remote's keys open the game as a click on a welcome line does.
+  if (chude_->isHidden()) {
+    if (a.command == Command::Present || a.command == Command::Next) startShow();
+    return;
+  }
+  switch (a.command) {
+    case Command::SelectRow:
+      highlightRow(a.row);
+      break;
+    case Command::Next:
+      if (questionUp_ && currentRow_ != 0)
+        rightVerdict(currentRow_);
+      else
+        highlightRow(neighbourRow(1));
+      break;
+    case Command::NextRow:
+      highlightRow(neighbourRow(1));
+      break;
+    case Command::PreviousRow:
+      highlightRow(neighbourRow(-1));
+      break;
+    case Command::Present:
+      if (countdown_->waitingForStart())
+        clickClock();
+      else if (keyRow_ != 0)
+        chooseRow(keyRow_);
+      break;
+    case Command::Keyword:
+      chooseKeyword();
+      break;
+    case Command::Right:
+      if (currentRow_ != 0) rightVerdict(currentRow_);
+      break;
+    case Command::Wrong:
+      if (currentRow_ != 0) wrongVerdict(currentRow_);
+      break;
+    case Command::HideQuestion:
+      hideQuestion();
+      break;
+    case Command::Undo:
+      undo();
+      break;
+    default:
+      break;
+  }
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+  if (presenter::actionFor(event->key(), event->modifiers()).command ==
+      presenter::Command::None) {
+    Window::keyPressEvent(event);
+    return;
+  }
+  // A held key repeats: one verdict or one undo per press, never a run of them.
+  if (!event->isAutoRepeat()) pressKey(event->key(), event->modifiers());
+  event->accept();
+}
+
+void Form1::takeFocus() {
+  // Nothing on the board takes keys of its own (buttons would take Space), so every key
+  // reaches the show wherever the mouse clicked.
+  for (QWidget* w : findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+  activateWindow();
+  setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void Form1::clickClock() { countdown_->clickClock(); }
 void Form1::clickSeconds() { countdown_->clickSeconds(); }
@@ -808,7 +986,12 @@ void Form1::putAside() {
 
 void Form1::showEvent(QShowEvent* event) {
   Window::showEvent(event);
-  if (!aside_) return;
+  // Opened: the keys come here from the first press. Back from being put aside it stays as
+  // the stay-on-top rules bring it, without taking the focus.
+  if (!aside_) {
+    takeFocus();
+    return;
+  }
   aside_ = false;
   for (int n = 0; n < 4; ++n)
     if (asideTimers_[n]) timers_[n]->start();

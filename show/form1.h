@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QTimer;
@@ -22,6 +23,7 @@ class QTimer;
 namespace kc {
 
 class FlashPlayer;
+class KeyChart;
 class LetterCell;
 class MediaPlayer;
 class PictureBox;
@@ -133,6 +135,22 @@ class Form1 : public Window {
   // focus or moving; how the minimised window brings the show back.
   void stayOnTop();
 
+  // Keys of the keyboard and of a presenter remote, one press (the README lists them). Mouse
+  // and keys work side by side: the keys reach the same actions as the clicks.
+  void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // The row the keys point at (lit with the mouse-over highlight), 0 for none.
+  int highlightedRow() const { return keyRow_; }
+  // The row whose question was presented last, 0 for none or the keyword question.
+  int currentRow() const { return currentRow_; }
+  bool isBlanked() const;
+  QWidget* blackout() const { return blackout_; }
+  KeyChart* keyChart() const { return keyChart_; }
+  // Takes back the last verdict or single-letter reveal, as often as there are some; false
+  // when nothing is left to take back. Only the board changes: no file is written.
+  bool undo();
+  // The show receives the keys from the first press on, without a click on it first.
+  void takeFocus();
+
   // Applies the style whose place in the style list is the style number: the three
   // animations and the wallpaper, stopping at the first that cannot be had.
   void applyStyle();
@@ -144,6 +162,7 @@ class Form1 : public Window {
  protected:
   // Back from being put aside: the question and clock go on where they stopped.
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  public:
 
@@ -175,6 +194,13 @@ class Form1 : public Window {
   void colourKeyCell(int row);
   // Both verdicts: the sound and the clock stopped.
   void verdictEnd(bool right);
+  // Keys: the used rows are those whose label the game showed.
+  bool rowUsed(int row) const;
+  int neighbourRow(int direction) const;
+  void highlightRow(int row);
+  void hideQuestion();
+  // Keeps the row's look as it is before a verdict or a reveal changes it.
+  void remember(int row);
 
   QString path_;
   QString label2_;
@@ -224,6 +250,23 @@ class Form1 : public Window {
   FlashPlayer* mmFlash_ = nullptr;
   FlashPlayer* flashCorner_ = nullptr;
   std::unique_ptr<Countdown> countdown_;
+
+  struct CellLook {
+    bool masked;
+    std::int32_t back;
+    std::int32_t text;
+  };
+  struct UndoStep {
+    int row;
+    std::array<CellLook, kPositions + 1> cells;
+    bool wrongShown;
+  };
+  std::vector<UndoStep> undo_;
+  int keyRow_ = 0;
+  int currentRow_ = 0;
+  bool questionUp_ = false;  // a question presented and neither judged nor hidden since
+  QWidget* blackout_ = nullptr;
+  KeyChart* keyChart_ = nullptr;
   PicturePrefetch prefetch_;  // the background, decoded while the controls are built
 };
 
