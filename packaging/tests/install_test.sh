@@ -10,6 +10,7 @@ pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,8 +31,9 @@ for f in bin/kelvora-crossword lib/kelvora-crossword/kelvora-crossword \
 done
 ls "$root"/share/metainfo/*.metainfo.xml >/dev/null || fail "no AppStream description installed"
 
-# A user: root runs the program as nobody, so the installed folder is read-only for it as it
-# is for a teacher.
+# A user for whom the installed folder is read-only, as it is for a teacher: root runs the
+# program as nobody, anybody else has the write permissions taken away.
+chmod -R a-w "$root/lib/kelvora-crossword"
 home=$work/home
 runtime=$work/runtime
 mkdir -p "$home" "$runtime"
