@@ -339,6 +339,23 @@ TEST(swf_bad_input, RunawayActionsAreCut) {
   Player p(load(w.finish()));
   for (int i = 0; i < 4; ++i) p.advance();
   EXPECT_TRUE(near(renderFrame(p).pixel(50, 50), qRgb(255, 0, 0)));
+
+  // Every copy of a self-placing sprite bouncing between its two frames.
+  MovieWriter nested = squareMovie();
+  TagStream sprite;
+  sprite.placeObject2(Place::newAt(1, 1));
+  sprite.placeObject2(Place::newAt(2, 2));
+  sprite.placeObject2(Place::newAt(3, 2));
+  sprite.showFrame();
+  sprite.doAction(Actions().gotoFrame(0).play().gotoFrame(1).gotoFrame(0).play());
+  sprite.removeObject2(3);
+  sprite.showFrame();
+  nested.defineSprite(2, sprite);
+  nested.placeObject2(Place::newAt(5, 2));
+  nested.showFrame();
+  Player q(load(nested.finish()));
+  for (int i = 0; i < 3; ++i) q.advance();
+  EXPECT_TRUE(near(renderFrame(q).pixel(50, 50), qRgb(255, 0, 0)));
 }
 
 // Coordinates far off the stage, scaled up 30000 times, a stroke as wide as the format allows:
