@@ -101,6 +101,8 @@ VnLabel* heading(QWidget* parent, QStringView codes, int left, int top, int widt
   l->setCodes(codes.toString());
   l->setTextColour(kLabelColour);
   twips::place(l, left, top, width, height);
+  // A heading is as wide as its list: a long one is drawn smaller rather than cut off.
+  l->setShrinkToFit(true);
   return l;
 }
 
@@ -407,13 +409,11 @@ void Setup::buildStylePanel() {
   check1_->setObjectName(QStringLiteral("Check1"));
   twips::place(check1_, 120, 4320, 300, 300);
   connect(check1_, &QCheckBox::clicked, this, &Setup::check1Click);
-  // The two long captions wrap or shrink to stay inside the panel.
+  // The long caption wraps to stay inside the panel.
   auto* autoLabel = heading(stylePanel_, u"Tù ®éng thay ®æi hiÖu øng khi chiÕu", 420, 4200,
                             3360, 540);
   autoLabel->setWordWrap(true);
-  autoLabel->setShrinkToFit(true);
-  heading(stylePanel_, u"Tù ®éng thay ®æi ngÉu nhiªn sau thêi gian", 120, 4740, 3660, 300)
-      ->setShrinkToFit(true);
+  heading(stylePanel_, u"Tù ®éng thay ®æi ngÉu nhiªn sau thêi gian", 120, 4740, 3660, 300);
   combo3_ = makeCombo(stylePanel_, "Combo3", 600, 5040, 855);
   heading(stylePanel_, u"gi©y", 1560, 5085, 900);
 
