@@ -219,11 +219,11 @@ TEST_F(PanelVideo, ARealClipReachesTheVideoArea) {
   ASSERT_TRUE(waitFor([&] { return !frame.isNull(); }, 10000))
       << qt->engine()->errorString().toStdString();
   EXPECT_EQ(frame.size(), QSize(320, 240));
-  // Colour bars: the first bar is light grey, the third cyan; nothing is black there.
-  const QColor grey = frame.pixelColor(20, 60);
+  // Colour bars: the first bar is white, the third cyan; nothing is black there.
+  const QColor white = frame.pixelColor(20, 60);
   const QColor cyan = frame.pixelColor(320 * 5 / 14, 60);
-  EXPECT_GT(grey.red(), 150);
-  EXPECT_GT(grey.green(), 150);
+  EXPECT_GT(white.red(), 150);
+  EXPECT_GT(white.green(), 150);
   EXPECT_LT(cyan.red(), 80);
   EXPECT_GT(cyan.green(), 150);
   EXPECT_GT(cyan.blue(), 150);
