@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace kc {
@@ -62,6 +63,30 @@ std::optional<std::int32_t> QtServices::chooseColour(std::int32_t initial) {
   const QColor c = QColorDialog::getColor(colourFromValue(initial));
   if (!c.isValid()) return std::nullopt;
   return valueFromColour(c);
+}
+
+SaveChoice QtServices::askSaveChanges(const QString& question) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  QPushButton* save = box.addButton(QStringLiteral("Lưu"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("Không lưu"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Hủy"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return SaveChoice::Save;
+  if (box.clickedButton() == discard) return SaveChoice::Discard;
+  return SaveChoice::Cancel;
+}
+
+bool QtServices::askYesNo(const QString& question) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question);
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
+  QPushButton* yes = box.addButton(QStringLiteral("Có"), QMessageBox::YesRole);
+  box.addButton(QStringLiteral("Không"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 }  // namespace kc

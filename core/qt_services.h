@@ -11,6 +11,8 @@ class QtServices : public Services {
   std::optional<QString> openFile(const FileDialogRequest& request) override;
   std::optional<QString> saveFile(const FileDialogRequest& request) override;
   std::optional<std::int32_t> chooseColour(std::int32_t initial) override;
+  SaveChoice askSaveChanges(const QString& question) override;
+  bool askYesNo(const QString& question) override;
 };
 
 }  // namespace kc

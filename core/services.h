@@ -11,6 +11,9 @@ namespace kc {
 
 enum class MessageIcon { None, Warning, Information };
 
+// The teacher's answer when unsaved work is about to be left behind.
+enum class SaveChoice { Save, Discard, Cancel };
+
 struct FileDialogRequest {
   // In the old platform's form: "Text File (*.txt)|*.txt|" (pairs of description|patterns).
   QString filter;
@@ -33,6 +36,17 @@ class Services {
   virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
   // A colour in the stored encoding, or nullopt when cancelled.
   virtual std::optional<std::int32_t> chooseColour(std::int32_t initial) = 0;
+  // "Save, discard or cancel" before unsaved work is left. Without a dialog of its own a set
+  // of services keeps the work (Cancel), so that nothing is lost by default.
+  virtual SaveChoice askSaveChanges(const QString& question) {
+    (void)question;
+    return SaveChoice::Cancel;
+  }
+  // A yes/no question; false unless a dialog of its own says yes.
+  virtual bool askYesNo(const QString& question) {
+    (void)question;
+    return false;
+  }
 };
 
 // Turns "Text File (*.txt)|*.txt|" into Qt's "Text File (*.txt)" filter list.

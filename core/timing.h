@@ -26,5 +26,7 @@ inline constexpr int kMinimisedOnTopMs = 50;  // minimised window keeps itself o
 inline constexpr int kStyleChangeMinMs = 1000;
 inline constexpr int kMsPerSecond = 1000;  // the style change period is set in seconds
 inline constexpr int kSnapshotDelayMs = 1000;  // wait before the crossword picture is taken
+// The editor keeps a recovery copy of unsaved work this often, so a crash loses at most this.
+inline constexpr int kRecoveryCopyMs = 60000;
 
 }  // namespace kc::timing

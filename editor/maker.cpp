@@ -1,10 +1,12 @@
 #include "editor/maker.h"
 
+#include "core/atomic_file.h"
 #include "core/line_store.h"
 #include "core/numbers.h"
 #include "core/services.h"
 #include "core/settings.h"
 #include "core/steps.h"
+#include "core/timing.h"
 #include "core/text/tcvn3.h"
 #include "core/text/vn_label.h"
 #include "core/text/vn_line_edit.h"
@@ -28,6 +30,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace kc {
 
@@ -112,6 +115,9 @@ Maker::Maker(Program& program) : Window(program, windows::kEditor) {
   // The window keeps its size.
   setFixedSize(twips::toPixels(QRect(0, 0, kWidth, kHeight)).size());
   build();
+  recoveryTimer_ = new QTimer(this);
+  connect(recoveryTimer_, &QTimer::timeout, this, &Maker::recoveryTick);
+  recoveryTimer_->start(timing::kRecoveryCopyMs);
 }
 
 void Maker::build() {
@@ -189,7 +195,10 @@ void Maker::build() {
     row.answer = new VnLineEdit(this, FontSpec{FontFace::VnTime, 12}, VnLineEdit::Encoding::Answer);
     row.answer->setObjectName(QStringLiteral("Text%1").arg(r));
     twips::place(row.answer, kAnswerLeft, top, 1695, 435);
-    connect(row.answer, &VnLineEdit::codesChanged, this, [this, r] { redrawRow(r); });
+    connect(row.answer, &VnLineEdit::codesChanged, this, [this, r] {
+      redrawRow(r);
+      markModified();
+    });
 
     row.question = new VnLineEdit(this, FontSpec{FontFace::VnTime, 12});
     row.question->setObjectName(QStringLiteral("cauhoi%1").arg(r));
@@ -198,6 +207,7 @@ void Maker::build() {
     const auto echo = [this, r] { setHint(questionHint(r, rows_[r - 1].question->codes())); };
     connect(row.question, &VnLineEdit::hovered, this, echo);
     connect(row.question, &VnLineEdit::codesChanged, this, echo);
+    connect(row.question, &VnLineEdit::codesChanged, this, &Maker::markModified);
 
     row.number = new VnLabel(this, FontSpec{FontFace::VnTime, 14.25});
     row.number->setObjectName(QStringLiteral("c1"));
@@ -234,6 +244,7 @@ void Maker::build() {
   text13_->setCodes(puzzle::kDefaultTopic.toString());
   twips::place(text13_, 1380, 9840, 3435, 435);
   connect(text13_, &VnLineEdit::hovered, this, [this] { setHint(kTopicHint); });
+  connect(text13_, &VnLineEdit::codesChanged, this, &Maker::markModified);
   // The first click into the topic clears the invitation; a typed topic is left alone.
   connect(text13_, &VnLineEdit::clicked, this, [this] {
     if (text13_->codes() == puzzle::kDefaultTopic) text13_->setCodes(QString());
@@ -243,6 +254,8 @@ void Maker::build() {
   text14_ = new VnLineEdit(this, FontSpec{FontFace::VnTime, 12});
   text14_->setObjectName(QStringLiteral("Text14"));
   twips::place(text14_, 6030, 9840, 5175, 435);
+  connect(text14_, &VnLineEdit::codesChanged, this, &Maker::markModified);
+  connect(combo1_, &QComboBox::editTextChanged, this, &Maker::markModified);
 
   const auto hidden = [&](const char* name) {
     auto* l = new QLabel(this);
@@ -264,6 +277,9 @@ void Maker::load() {
   step([&] { applySkin(); });
   step([&] { taoO(); });
   step([&] { reFreshOChu(); });
+  // A fresh editor holds nothing of the teacher's yet.
+  modified_ = false;
+  step([&] { offerRecovery(); });
 }
 
 void Maker::applySkin() {
@@ -411,22 +427,31 @@ void Maker::clickCell(int r, int k) {
   } else {
     row.special->setCodes(QStringLiteral("0"));
   }
+  markModified();
 }
 
 QString Maker::readLine(int line) const { return GetLine(label6_->text(), line); }
 
 void Maker::open() {
+  const bool hadWork = modified_;
+  if (!confirmLeave()) return;
   const auto chosen = program().services().openFile(
       FileDialogRequest{kPuzzleFilter.toString(), kPuzzleDialogTitle.toString(),
                         dialogStart(program(), kPuzzleDialogTitle.toString()),
                         QStringLiteral("txt")});
-  if (!chosen) return;
+  if (!chosen) {
+    // Discarded work that no other puzzle replaced is still in the fields, still unsaved.
+    if (hadWork && !savedNow_) modified_ = true;
+    return;
+  }
   rememberDialogFolder(program(), *chosen);
   label6_->setText(*chosen);
   readFile();
+  markClean();
 }
 
 void Maker::readFile() {
+  filling_ = true;
   step([&] { program().unload(windows::kWelcomeConf); });
   step([&] { combo1_->setCurrentText(readLine(puzzle::kRowCount)); });
   step([&] { taoO(); });
@@ -461,6 +486,7 @@ void Maker::readFile() {
     if (auto* media = program().window<SelectMedia>(windows::kSelectMedia))
       media->setLinkName(link);
   });
+  filling_ = false;
 }
 
 puzzle::PuzzleValues Maker::values() {
@@ -496,7 +522,7 @@ void Maker::report(const SaveOutcome& outcome) {
   if (!text.isEmpty()) program().services().message(text, MessageIcon::Warning);
 }
 
-void Maker::saveAs() {
+bool Maker::saveAs() {
   const SaveOutcome outcome =
       savePuzzleAs(program().path(data::kPuzzleTemplate), program().path(data::kWorkingCopy),
                    values(), program().services(),
@@ -506,11 +532,91 @@ void Maker::saveAs() {
     rememberDialogFolder(program(), outcome.chosen);
   }
   report(outcome);
+  if (outcome.kind != SaveOutcome::Kind::Saved) return false;
+  savedNow_ = true;
+  markClean();
+  return true;
 }
 
-void Maker::save() { report(savePuzzle(label6_->text(), values())); }
+bool Maker::save() {
+  const SaveOutcome outcome = savePuzzle(label6_->text(), values());
+  report(outcome);
+  if (outcome.kind != SaveOutcome::Kind::Saved) return false;
+  savedNow_ = true;
+  markClean();
+  return true;
+}
+
+void Maker::markModified() {
+  if (!filling_) modified_ = true;
+}
+
+void Maker::markClean() {
+  modified_ = false;
+  QFile::remove(recoveryPath());
+}
+
+bool Maker::confirmLeave() {
+  if (!modified_) {
+    markClean();
+    return true;
+  }
+  savedNow_ = false;
+  switch (program().services().askSaveChanges(kSaveQuestion.toString())) {
+    case SaveChoice::Save:
+      // A puzzle without a file of its own goes through Save As, like a first save.
+      return label6_->text().isEmpty() ? saveAs() : save();
+    case SaveChoice::Discard:
+      markClean();
+      return true;
+    case SaveChoice::Cancel:
+      break;
+  }
+  return false;
+}
+
+QString Maker::recoveryPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+         QStringLiteral("/recovery/editor-puzzle.txt");
+}
+
+void Maker::recoveryTick() {
+  if (!modified_) return;
+  // The 48 lines a Save As would write, then the open file's path, so that a recovered puzzle
+  // is saved where it came from. Lines after 48 belong to nobody's line map.
+  QStringList lines;
+  for (int i = 0; i < puzzle::kLineCount; ++i) lines << QString();
+  for (const puzzle::LineWrite& w : puzzle::saveAsWrites(values()))
+    if (w.line >= 1 && w.line <= puzzle::kLineCount) lines[w.line - 1] = w.text;
+  lines << label6_->text();
+  QByteArray bytes("\xFF\xFE", 2);
+  for (const QString& line : lines) {
+    const QString text = line + QStringLiteral("\r\n");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  }
+  QDir().mkpath(QFileInfo(recoveryPath()).absolutePath());
+  // A failed copy is tried again at the next tick; the teacher's fields are untouched.
+  (void)writeFileAtomically(recoveryPath(), bytes);
+}
+
+void Maker::offerRecovery() {
+  const QString copy = recoveryPath();
+  if (!QFileInfo(copy).isFile()) return;
+  if (!program().services().askYesNo(kRecoveryQuestion.toString())) {
+    QFile::remove(copy);
+    return;
+  }
+  const QString origin = GetLine(copy, puzzle::kLineCount + 1);
+  label6_->setText(copy);
+  readFile();
+  label6_->setText(origin);
+  // The recovered work is still unsaved: the copy stays until it is saved or discarded.
+  modified_ = true;
+  setHint(tcvn3::encode(kRecoveredHint.toString()));
+}
 
 void Maker::leave() {
+  if (!confirmLeave()) return;
   leaving_ = true;
   program().unload(windows::kEditor);
   program().show(windows::kMenu);
@@ -524,6 +630,10 @@ void Maker::showPicture() { program().show(windows::kSnapshot); }
 void Maker::closeEvent(QCloseEvent* e) {
   // Closed by its title bar: back to the menu; the welcome settings stay until the next Open.
   if (!leaving_ && !program().hasEnded()) {
+    if (!confirmLeave()) {
+      e->ignore();
+      return;
+    }
     leaving_ = true;
     program().show(windows::kMenu);
     program().unload(windows::kEditor);

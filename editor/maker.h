@@ -16,6 +16,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace kc {
 
@@ -47,11 +48,11 @@ class Maker : public Window {
   explicit Maker(Program& program);
   void load() override;
 
-  // Commands.
-  void open();                 // Command4
-  void save();                 // Command8
-  void saveAs();               // Command3
-  void leave();                // Command1: back to the menu, unsaved work discarded
+  // Commands. save and saveAs say whether the puzzle reached the disk.
+  void open();                 // Command4; asks first about unsaved work
+  bool save();                 // Command8
+  bool saveAs();               // Command3
+  void leave();                // Command1: back to the menu, asking first about unsaved work
   void showWelcomeSettings();  // Command7
   void showMediaCheck();       // Command6
   void showPicture();          // Command5
@@ -71,6 +72,26 @@ class Maker : public Window {
 
   // Everything a save writes, read from this window, the media check and the welcome settings.
   puzzle::PuzzleValues values();
+
+  // Unsaved work: typed since the last Open, save or recovery.
+  bool modified() const { return modified_; }
+  // Before the teacher's work is left behind (leaving, opening another puzzle, the program
+  // closing): with unsaved changes asks save, discard or cancel. True when the caller may go
+  // on; a save that fails or a cancel keeps the work and answers false.
+  Q_INVOKABLE bool confirmLeave();
+  // The recovery timer's tick: with unsaved changes, the fields go to the recovery copy.
+  void recoveryTick();
+  QTimer* recoveryTimer() const { return recoveryTimer_; }
+  // The recovery copy, in the user's data folder: it must survive a crash and must not be
+  // mistaken for a puzzle of the class's folder.
+  static QString recoveryPath();
+  // Questions and hints of unsaved work.
+  static constexpr QStringView kSaveQuestion =
+      u"Ô chữ đang soạn có thay đổi chưa lưu. Lưu lại trước khi rời đi?";
+  static constexpr QStringView kRecoveryQuestion =
+      u"Lần trước chương trình đã tắt đột ngột khi ô chữ đang soạn chưa được lưu. "
+      u"Khôi phục bản đã giữ lại?";
+  static constexpr QStringView kRecoveredHint = u"Đã khôi phục bản soạn chưa lưu.";
 
   // Fields (rows are 1..12, cells 0..18).
   QComboBox* rowCountBox() const { return combo1_; }
@@ -125,6 +146,9 @@ class Maker : public Window {
   void setCellColours(CellLabel* c, std::optional<std::int32_t> back,
                       std::optional<std::int32_t> text);
   QString readLine(int line) const;
+  void markModified();
+  void markClean();
+  void offerRecovery();
 
   std::array<Row, kRows> rows_{};
   std::array<QPushButton*, 8> commands_{};
@@ -139,6 +163,12 @@ class Maker : public Window {
   QLabel* label8_ = nullptr;
   QLabel* giaodien_ = nullptr;
   bool leaving_ = false;
+  bool modified_ = false;
+  // Fields filled by Open or recovery are not the teacher's typing.
+  bool filling_ = false;
+  // Whether the last save-or-discard question ended in a save.
+  bool savedNow_ = false;
+  QTimer* recoveryTimer_ = nullptr;
 };
 
 }  // namespace kc

@@ -169,6 +169,17 @@ void Menu::startFadeOut() {
   if (!timer2_->isActive()) timer2_->start(timing::kMenuFadeMs);
 }
 
+namespace {
+// Unsaved work in the editor is asked about before the program goes (the editor answers
+// save, discard or cancel); the menu does not link the editor, so it asks by name.
+bool editorLetsGo(Program& program) {
+  Window* editor = program.loaded(windows::kEditor);
+  bool mayGo = true;
+  if (editor) QMetaObject::invokeMethod(editor, "confirmLeave", Q_RETURN_ARG(bool, mayGo));
+  return mayGo;
+}
+}  // namespace
+
 void Menu::closeEvent(QCloseEvent* event) {
   // Only the program's end closes the menu; any other close request fades the program out.
   if (program().hasEnded()) {
@@ -176,7 +187,7 @@ void Menu::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  startFadeOut();
+  if (editorLetsGo(program())) startFadeOut();
 }
 
 void Menu::openPuzzle() {
@@ -213,6 +224,7 @@ void Menu::openAbout() {
 }
 
 void Menu::exitProgram() {
+  if (!editorLetsGo(program())) return;
   for (QStringView name : {windows::kShow, windows::kAbout, windows::kSetup})
     if (program().isLoaded(name)) program().unload(name);
   startFadeOut();

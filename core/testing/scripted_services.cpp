@@ -37,6 +37,28 @@ std::optional<std::int32_t> ScriptedServices::chooseColour(std::int32_t initial)
   return a;
 }
 
+SaveChoice ScriptedServices::askSaveChanges(const QString& question) {
+  questions.push_back(question);
+  if (saveChoices_.empty()) {
+    ADD_FAILURE() << "unexpected save-or-discard question: " << question.toStdString();
+    return SaveChoice::Cancel;
+  }
+  const SaveChoice a = saveChoices_.front();
+  saveChoices_.pop_front();
+  return a;
+}
+
+bool ScriptedServices::askYesNo(const QString& question) {
+  questions.push_back(question);
+  if (yesNos_.empty()) {
+    ADD_FAILURE() << "unexpected question: " << question.toStdString();
+    return false;
+  }
+  const bool a = yesNos_.front();
+  yesNos_.pop_front();
+  return a;
+}
+
 QStringList ScriptedServices::messageTexts() const {
   QStringList l;
   for (const auto& m : messages) l << m.text;

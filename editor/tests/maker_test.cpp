@@ -203,6 +203,7 @@ TEST_F(Maker_, OpeningTheSameFileAgainRedrawsEveryRow) {
   const QString path = tp.writePuzzle("same.txt", p);
   openPuzzle(path);
   editor().chooseRowCount("12");  // every cell of every row shown, then redrawn
+  tp.services.queueSaveChoice(SaveChoice::Discard);
   openPuzzle(path);
   EXPECT_EQ(cellPicture(editor(), 1), "AB" + QString(16, '.'));
   EXPECT_EQ(cellPicture(editor(), 4), QString(18, '.'));
@@ -215,6 +216,7 @@ TEST_F(Maker_, CancelledOpenChangesNothing) {
   const QString path = tp.writePuzzle("a.txt", p);
   openPuzzle(path);
   editor().answerBox(1)->setCodes("XY");
+  tp.services.queueSaveChoice(SaveChoice::Discard);
   tp.services.queueOpen(std::nullopt);
   editor().open();
   EXPECT_EQ(editor().openFilePath(), path);
@@ -361,6 +363,8 @@ TEST_F(Maker_, FirstClickIntoTheTopicClearsTheInvitation) {
 TEST_F(Maker_, LeavingUnloadsTheEditorAndTheWelcomeSettings) {
   editor().answerBox(1)->setCodes("AB");
   welcome();
+  // Discarding the typed row leaves as the old editor did, without keeping anything.
+  tp.services.queueSaveChoice(SaveChoice::Discard);
   editor().leave();
   settle();
   EXPECT_FALSE(tp.program->isLoaded(windows::kEditor));

@@ -126,6 +126,7 @@ TEST_F(Save, SaveAfterOpenRewritesTheFileInPlace) {
 
   // Opening it again shows the same fields.
   m.answerBox(2)->setCodes("other");
+  tp.services.queueSaveChoice(SaveChoice::Discard);
   openPuzzle(path);
   EXPECT_EQ(m.answerBox(2)->codes(), "XYZ");
   EXPECT_EQ(m.questionBox(3)->codes(), QStringLiteral(u"C©u míi"));
@@ -329,6 +330,7 @@ TEST_F(SaveOnAFullDisk, SaveAsAndSaveKeepTheOldFiles) {
   const QString existing = tp.writePuzzleLines("existing.txt", QStringList(48, "old"));
   const QString opened = tp.writePuzzleLines("opened.txt", QStringList(48, "old"));
   const QString working = tp.path(u"\\Data\\temp\\temp.txt");
+  tp.services.queueSaveChoice(SaveChoice::Discard);
   openPuzzle(opened);
   writeFourRows(editor());
   const QByteArray existingBefore = readFile(existing);
