@@ -18,6 +18,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kc {
 
 namespace {
@@ -158,6 +160,9 @@ void Picshow::timer1Tick() {
     timer1_->stop();
     // Unrolled to its full width, the band draws a question too long for it smaller rather
     // than cutting it off; while it unrolls the text is meant to be cut by the growing edge.
+    // The band starts a little left of the window: its text keeps to the part that shows.
+    // (Set only now: a frame of no width forgets its margins when it is first shown.)
+    cauhoi_->setContentsMargins(std::max(0, -cauhoi_->x()), 0, 0, 0);
     cauhoi_->setShrinkToFit(true);
   }
 }

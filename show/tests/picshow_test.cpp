@@ -316,12 +316,20 @@ TEST_F(PictureWindowOpen, TheUnrolledBandFitsALongQuestion) {
   ASSERT_EQ(picshow(), w);
   EXPECT_EQ(w->cauhoi()->codes(), p.questions[1]);
   EXPECT_TRUE(w->cauhoi()->textFits());
-  EXPECT_LT(w->cauhoi()->font().pixelSize(), makeFont(w->cauhoi()->fontSpec()).pixelSize());
+  const int drawn = w->cauhoi()->font().pixelSize();
+  w->cauhoi()->setShrinkToFit(false);
+  const int full = w->cauhoi()->font().pixelSize();
+  w->cauhoi()->setShrinkToFit(true);
+  EXPECT_LT(drawn, full);
+  // The room it fits into is the part of the band inside the window.
+  const QRect room = w->cauhoi()->contentsRect().translated(w->cauhoi()->pos());
+  EXPECT_GE(room.left(), 0);
+  EXPECT_LE(room.right(), w->width() - 1);
   // A short question is drawn at its full size again.
   writeFile(f->path(), eightBit(simplePuzzle(3).lines()));
   click(f->rowLabel(2));
   ASSERT_EQ(w->cauhoi()->codes(), QStringLiteral("Q2"));
-  EXPECT_EQ(w->cauhoi()->font().pixelSize(), makeFont(w->cauhoi()->fontSpec()).pixelSize());
+  EXPECT_EQ(w->cauhoi()->font().pixelSize(), full);
 }
 
 // Spoilt after the show looked: the window decides the same way and gets out of the way.

@@ -222,6 +222,15 @@ QRect inkBounds(VnLabel* label) {
   return ink;
 }
 
+// The pixel size the label draws its text at when it does not shrink it (its window may draw
+// every font at a scale).
+int fullPixelSize(VnLabel* label) {
+  label->setShrinkToFit(false);
+  const int full = label->font().pixelSize();
+  label->setShrinkToFit(true);
+  return full;
+}
+
 // Texts too long for their places are drawn smaller in the same face, wholly inside them:
 // the default second welcome line, bold under the mouse too, and a long Style1 question.
 TEST_F(Presentation, LongTextsAreDrawnSmallerToFitTheirPlaces) {
@@ -242,7 +251,7 @@ TEST_F(Presentation, LongTextsAreDrawnSmallerToFitTheirPlaces) {
     SCOPED_TRACE(bold ? "bold under the mouse" : "as it first shows");
     second->setBold(bold);
     const QFont asked = makeFont(second->fontSpec());
-    EXPECT_LT(second->font().pixelSize(), asked.pixelSize());
+    EXPECT_LT(second->font().pixelSize(), fullPixelSize(second));
     EXPECT_EQ(second->font().family(), asked.family());
     EXPECT_EQ(second->font().bold(), bold);
     EXPECT_TRUE(second->textFits());
@@ -252,22 +261,21 @@ TEST_F(Presentation, LongTextsAreDrawnSmallerToFitTheirPlaces) {
     EXPECT_LT(ink.right(), second->width() - 1) << "cut off at the right";
   }
   // Short lines keep the size they were asked for.
-  EXPECT_EQ(f->welcomeLine(3)->font().pixelSize(),
-            makeFont(f->welcomeLine(3)->fontSpec()).pixelSize());
+  EXPECT_EQ(f->welcomeLine(3)->font().pixelSize(), fullPixelSize(f->welcomeLine(3)));
 
   click(second);  // the game starts
   click(f->rowLabel(2));
   while (f->timer(1)->isActive()) f->timer1Tick();
   VnLabel* strip = f->cauhoi();
   EXPECT_EQ(strip->codes(), p.questions[1]);
-  EXPECT_LT(strip->font().pixelSize(), makeFont(strip->fontSpec()).pixelSize());
+  EXPECT_LT(strip->font().pixelSize(), fullPixelSize(strip));
   EXPECT_TRUE(strip->textFits());
   const QRect ink = inkBounds(strip);
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_LT(ink.bottom(), strip->height() - 1) << "cut off at the foot";
   // The next, short question is drawn at the full size again.
   click(f->rowLabel(1));
-  EXPECT_EQ(strip->font().pixelSize(), makeFont(strip->fontSpec()).pixelSize());
+  EXPECT_EQ(strip->font().pixelSize(), fullPixelSize(strip));
 }
 
 }  // namespace
