@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
 #include <utility>
 
 namespace kc {
@@ -133,7 +134,20 @@ void PictureBox::paintEvent(QPaintEvent* e) {
   if (picture_.isNull()) return;
   QPainter p(this);
   if (fit_ == Fit::OwnSize) {
-    p.drawPixmap(0, 0, picture_);
+    // Its own size at the base; in a scaled window as large as the scale makes it, resampled
+    // once for that size.
+    const double scale = twips::scaleOf(this).factor();
+    if (scale == 1.0) {
+      p.drawPixmap(0, 0, picture_);
+      return;
+    }
+    const QSize want(int(std::lround(picture_.width() * scale)),
+                     int(std::lround(picture_.height() * scale)));
+    if (scaled_.size() != want || scaledFrom_ != picture_.cacheKey()) {
+      scaled_ = stretched(picture_, want);
+      scaledFrom_ = picture_.cacheKey();
+    }
+    p.drawPixmap(0, 0, scaled_);
     return;
   }
   if (scaled_.size() != size()) scaled_ = stretched(picture_, size());
@@ -205,9 +219,21 @@ void PictureButton::paintEvent(QPaintEvent*) {
   }
   p.fillRect(rect(), background_);
   if (picture_.isNull()) return;
-  // Shown at its own size, centred: a skin picture made for the control fills it exactly.
-  const QPoint at((width() - picture_.width()) / 2, (height() - picture_.height()) / 2);
-  p.drawPixmap(at + sink, picture_);
+  // Shown at its own size (times the window's scale), centred: a skin picture made for the
+  // control fills it exactly.
+  const double scale = twips::scaleOf(this).factor();
+  const QPixmap* shown = &picture_;
+  if (scale != 1.0) {
+    const QSize want(int(std::lround(picture_.width() * scale)),
+                     int(std::lround(picture_.height() * scale)));
+    if (scaled_.size() != want || scaledFrom_ != picture_.cacheKey()) {
+      scaled_ = stretched(picture_, want);
+      scaledFrom_ = picture_.cacheKey();
+    }
+    shown = &scaled_;
+  }
+  const QPoint at((width() - shown->width()) / 2, (height() - shown->height()) / 2);
+  p.drawPixmap(at + sink, *shown);
 }
 
 }  // namespace kc

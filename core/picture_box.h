@@ -85,6 +85,7 @@ class PictureBox : public QWidget {
 
   mutable QPixmap picture_;
   QPixmap scaled_;  // a stretched picture is scaled once per size, not on every paint
+  qint64 scaledFrom_ = 0;  // the picture a picture at its own size was scaled from
   QString file_;
   mutable QString pending_;  // a file checked by loadWhenShown() and not decoded yet
   QSize pendingSize_;
@@ -113,6 +114,8 @@ class PictureButton : public QAbstractButton {
 
  private:
   QPixmap picture_;
+  QPixmap scaled_;  // the picture at its window's scale, resampled once per picture
+  qint64 scaledFrom_ = 0;
   QString file_;
   QString fallback_;
   QColor background_ = Qt::black;

@@ -7,6 +7,7 @@
 // rounding the pixels needed.
 
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -26,6 +27,36 @@ QRect toPixels(const QRect& twipsRect);
 
 // Point size to pixel size at 96 dpi (the layouts assume it on every screen).
 int pointsToPixels(double points);
+
+// A window's twips-to-pixels factor. Every window starts at the base, 1 pixel for 15 twips
+// with its layout at its top-left corner; a window that fills a screen scales its whole layout
+// by one factor, numerator / denominator pixels per twip, and centres it at `origin`. Places
+// stay in twips everywhere: only this factor changes.
+struct Scale {
+  int numerator = 1;
+  int denominator = kPerPixel;
+  QPoint origin;
+
+  // A pixel edge of the window's own children (origin included) and a length or an edge
+  // inside a child (origin left out); nearest pixel, halves upward.
+  int edge(int twips) const;
+  // Pixel sizes drawn at the base (fonts, pictures) are this many times larger.
+  double factor() const { return double(numerator) * kPerPixel / denominator; }
+  bool isBase() const { return numerator * kPerPixel == denominator && origin.isNull(); }
+  bool operator==(const Scale&) const = default;
+};
+
+// The largest factor at which a layout of the given twips size fits the pixels, centred.
+Scale fitScale(QSize pixels, int widthTwips, int heightTwips);
+// Gives a window its factor; its children placed afterwards take it.
+void setScale(QWidget* window, const Scale& scale);
+// Makes a window cover the screen's pixels with its layout scaled to fit, centred; controls
+// already placed move to their places at the new factor.
+void fillScreen(QWidget* window, const QRect& screenPixels, int widthTwips, int heightTwips);
+// The factor of the window the widget belongs to.
+Scale scaleOf(const QWidget* w);
+// The twips rectangle of a widget as pixels of its parent, by its window's factor.
+QRect toPixels(const QWidget* w, const QRect& twipsRect);
 
 void place(QWidget* w, const QRect& twipsRect);
 inline void place(QWidget* w, int left, int top, int width, int height) {

@@ -1,6 +1,7 @@
 #include "show/form1.h"
 
 #include "core/data_folder.h"
+#include "core/display_prefs.h"
 #include "core/file_paths.h"
 #include "core/line_store.h"
 #include "core/numbers.h"
@@ -28,6 +29,7 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,6 +85,15 @@ Form1::Form1(Program& program) : Window(program, windows::kShow) {
       early << program.path(data::kWallpaperFolder.toString() + wallpaper);
   });
   prefetch_.start(early);
+  // Full screen, the whole layout takes one larger factor before any control is placed, so
+  // every place and font is made at the size it is drawn.
+  const DisplayPrefs display = readDisplayPrefs(program.folder());
+  if (display.fullScreen) {
+    if (QScreen* screen = showScreen(display)) {
+      screen_ = screen->geometry();
+      twips::setScale(this, twips::fitScale(screen_.size(), kWidth, kHeight));
+    }
+  }
   build();
 }
 
@@ -94,8 +105,9 @@ void Form1::build() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
-  setAutoFillBackground(false);
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  // Full screen, the margins beside the layout are the window's own black.
+  setAutoFillBackground(isFullScreenShow());
+  setAttribute(Qt::WA_OpaquePaintEvent, !isFullScreenShow());
 
   image1_ = new PictureBox(this, PictureBox::Fit::Stretch);
   image1_->setObjectName(QStringLiteral("Image1"));
@@ -447,13 +459,26 @@ void Form1::chinhochu() {
 }
 
 void Form1::viTri() {
-  const QPoint at = twips::centredOnScreen(kWidth, kHeight);
-  twips::place(this, at.x(), at.y(), kWidth, kHeight);
+  if (isFullScreenShow()) {
+    fillScreen(screen_);
+  } else {
+    const QPoint at = twips::centredOnScreen(kWidth, kHeight);
+    twips::place(this, at.x(), at.y(), kWidth, kHeight);
+  }
   twips::setLeft(image2_, 0);
   twips::setTop(image2_, 1620);
   twips::setLeft(cauhoi_, -2500);
   twips::setLeft(image1_, 0);
   twips::setTop(image1_, 0);
+}
+
+void Form1::fillScreen(const QRect& screenPixels) {
+  screen_ = screenPixels;
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAutoFillBackground(true);
+  twips::fillScreen(this, screenPixels, kWidth, kHeight);
+  for (VnLabel* l : findChildren<VnLabel*>()) l->setFontSpec(l->fontSpec());
+  update();
 }
 
 void Form1::startStyleTimer() {
@@ -511,7 +536,8 @@ void Form1::readFile() {
 void Form1::welcome() {
   try {
     for (int i = 1; i <= 6; ++i) welcome_[i - 1]->setCodes(GetLine(path_, puzzle::welcomeLine(i)));
-    int top = twips::screenSize().height() / 2 - 4000;
+    // Full screen, the window's layout stands for the screen.
+    int top = (isFullScreenShow() ? kHeight : twips::screenSize().height()) / 2 - 4000;
     for (VnLabel* l : welcome_) {
       twips::setTop(l, top);
       top += 1200;

@@ -143,6 +143,11 @@ class Form1 : public Window {
   // The row whose question was presented last, 0 for none or the keyword question.
   int currentRow() const { return currentRow_; }
   bool isBlanked() const;
+  // Filling a screen (the Data folder's display preferences), rather than 1027 × 768.
+  bool isFullScreenShow() const { return !screen_.isNull(); }
+  // Fills a screen of these pixels: the layout scaled by the largest factor that fits,
+  // centred; the letters drawn afresh at that size. Tests give any screen size.
+  void fillScreen(const QRect& screenPixels);
   QWidget* blackout() const { return blackout_; }
   KeyChart* keyChart() const { return keyChart_; }
   // Takes back the last verdict or single-letter reveal, as often as there are some; false
@@ -265,6 +270,7 @@ class Form1 : public Window {
   int keyRow_ = 0;
   int currentRow_ = 0;
   bool questionUp_ = false;  // a question presented and neither judged nor hidden since
+  QRect screen_;  // the screen the show fills; empty for the fixed window
   QWidget* blackout_ = nullptr;
   KeyChart* keyChart_ = nullptr;
   PicturePrefetch prefetch_;  // the background, decoded while the controls are built

@@ -2,15 +2,25 @@
 
 #include "core/settings.h"
 #include "core/text/fonts.h"
+#include "core/twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kc {
 
 namespace {
-const QFont& cellFont() {
-  static const QFont font = makeFont(FontSpec{FontFace::VnTimeH, 21.75, true});
+// All cells of a board share one window and so one scale: the font is made once per scale.
+const QFont& cellFont(double scale) {
+  static double madeFor = 0;
+  static QFont font;
+  if (scale != madeFor) {
+    font = makeFont(FontSpec{FontFace::VnTimeH, 21.75, true}, scale);
+    madeFor = scale;
+  }
   return font;
 }
 const QString kMask = QStringLiteral("*");
@@ -57,14 +67,15 @@ void LetterCell::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
   p.fillRect(r, colourFromValue(back_));
-  // A sunken frame, as the old text-box cells had: dark on top and left, light below.
-  p.setPen(QColor(64, 64, 64));
-  p.drawLine(r.topLeft(), r.topRight());
-  p.drawLine(r.topLeft(), r.bottomLeft());
-  p.setPen(QColor(212, 208, 200));
-  p.drawLine(r.bottomLeft(), r.bottomRight());
-  p.drawLine(r.topRight(), r.bottomRight());
-  p.setFont(cellFont());
+  const double scale = twips::scaleOf(this).factor();
+  // A sunken frame, as the old text-box cells had: dark on top and left, light below; a
+  // pixel wide at the base, as wide as the scale on a larger screen.
+  const int line = std::max(1, int(std::lround(scale)));
+  p.fillRect(QRect(r.left(), r.top(), r.width(), line), QColor(64, 64, 64));
+  p.fillRect(QRect(r.left(), r.top(), line, r.height()), QColor(64, 64, 64));
+  p.fillRect(QRect(r.left(), r.bottom() - line + 1, r.width(), line), QColor(212, 208, 200));
+  p.fillRect(QRect(r.right() - line + 1, r.top(), line, r.height()), QColor(212, 208, 200));
+  p.setFont(cellFont(scale));
   p.setPen(colourFromValue(text_));
   p.drawText(r, Qt::AlignCenter, shownText());
 }

@@ -121,6 +121,9 @@ void generate(const QString& root) {
            {100, false, {pictures::kColourKey}});
   writeSound(at(kValue, QStringLiteral("tiktok.mp3")), sounds::ticking(kTickingSeconds), 32);
   writeSound(at(kValue, QStringLiteral("ding.mp3")), sounds::bell(), 48);
+  // Display preferences of our own: the show fills the screen, on the primary screen.
+  writeEightBitLines(at(kValue, QStringLiteral("display.txt")),
+                     {QStringLiteral("1"), QStringLiteral("0")});
 
   // temp/
   const QStringList templ = puzzleTemplate();

@@ -71,6 +71,9 @@ TempProgram::TempProgram() {
                                 QStringLiteral("Style1"),   QStringLiteral("0"),
                                 QStringLiteral("60"),       QStringLiteral("1")};
   writeFile(folder_ + "/Data/value/value.txt", eightBit(settings));
+  // The fixed 1027 × 768 windows, whatever the test machine's screen; tests of the full-screen
+  // show turn it on.
+  writeFile(folder_ + "/Data/value/display.txt", eightBit({"0", "0"}));
   writePicture(folder_ + "/Data/value/Clock.gif", 134, 128, qRgb(200, 200, 40));
   writePicture(folder_ + "/Data/value/c.gif", 47, 48, qRgb(204, 204, 255));
   for (const char* sound : {"/Data/value/tiktok.mp3", "/Data/value/ding.mp3",

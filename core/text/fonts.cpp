@@ -5,9 +5,11 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace kc {
 
-QFont makeFont(const FontSpec& style) {
+QFont makeFont(const FontSpec& style, double scale) {
   QFont f;
   if (style.face == FontFace::System) {
     f.setFamilies(QStringList() << QStringLiteral("Liberation Sans") << QStringLiteral("Arial")
@@ -17,7 +19,7 @@ QFont makeFont(const FontSpec& style) {
                                 << QStringLiteral("Times New Roman") << QStringLiteral("Noto Serif")
                                 << QStringLiteral("DejaVu Serif"));
   }
-  f.setPixelSize(std::max(1, twips::pointsToPixels(style.points)));
+  f.setPixelSize(std::max(1, twips::pointsToPixels(style.points * scale)));
   f.setBold(style.bold);
   f.setItalic(style.italic);
   f.setUnderline(style.underline);

@@ -23,7 +23,8 @@ struct FontSpec {
   bool underline = false;
 };
 
-QFont makeFont(const FontSpec& style);
+// scale: how many times larger than at the base the window draws (core/twips.h Scale).
+QFont makeFont(const FontSpec& style, double scale = 1.0);
 
 // Codes as shown in that face: decoded through the TCVN3 table (its capital column for
 // VnTimeH), or as they stand for the system font.

@@ -1,6 +1,7 @@
 #include "core/text/vn_label.h"
 
 #include "core/settings.h"
+#include "core/twips.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -12,7 +13,8 @@ VnLabel::VnLabel(QWidget* parent, FontSpec font) : QLabel(parent), spec_(font) {
   setAutoFillBackground(false);
   setMouseTracking(true);
   setTextFormat(Qt::PlainText);
-  QLabel::setFont(makeFont(spec_));
+  // Drawn at its window's scale, so a full-screen show has crisp letters, not blown-up ones.
+  QLabel::setFont(makeFont(spec_, twips::scaleOf(this).factor()));
   setTextColour(0);
 }
 
@@ -60,7 +62,7 @@ bool VnLabel::fitsWith(const QFont& font) const {
 bool VnLabel::textFits() const { return fitsWith(font()); }
 
 void VnLabel::applyFont() {
-  QFont f = makeFont(spec_);
+  QFont f = makeFont(spec_, twips::scaleOf(this).factor());
   if (shrinkToFit_ && !text().isEmpty() && !fitsWith(f)) {
     // The largest pixel size that fits, found by halving the range; below a few pixels the
     // text would be unreadable anyway, so that is where the shrinking stops.

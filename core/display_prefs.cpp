@@ -1,0 +1,33 @@
+#include "core/display_prefs.h"
+
+#include "core/data_folder.h"
+#include "core/line_store.h"
+#include "core/numbers.h"
+#include "core/steps.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kc {
+
+DisplayPrefs readDisplayPrefs(const QString& programFolder) {
+  DisplayPrefs p;
+  const QString file = resolvePath(programFolder, kDisplayPrefsFile);
+  step([&] {
+    const auto v = parseWhole(GetLine(file, 1));
+    if (v && (*v == 0 || *v == 1)) p.fullScreen = *v == 1;
+  });
+  step([&] {
+    const auto v = parseWhole(GetLine(file, 2));
+    if (v && *v >= 0) p.screen = *v;
+  });
+  return p;
+}
+
+QScreen* showScreen(const DisplayPrefs& prefs) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (prefs.screen >= 1 && prefs.screen <= screens.size()) return screens[prefs.screen - 1];
+  return QGuiApplication::primaryScreen();
+}
+
+}  // namespace kc
