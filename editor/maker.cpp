@@ -32,6 +32,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kc {
 
 // TCVN3 codes of the hint line; \u00AD is the letter ư.
@@ -155,6 +157,19 @@ void Maker::build() {
   connect(commands_[6], &QPushButton::clicked, this, &Maker::showWelcomeSettings);
   connect(commands_[5], &QPushButton::clicked, this, &Maker::showMediaCheck);
   connect(commands_[4], &QPushButton::clicked, this, &Maker::showPicture);
+
+  // Our own commands, in Unicode: the keyword column and its undo.
+  alignButton_ = new QPushButton(QStringLiteral("Căn hàng dọc"), this);
+  alignButton_->setObjectName(QStringLiteral("alignKeyword"));
+  alignButton_->setToolTip(QStringLiteral(
+      "Thêm dấu cách đầu hàng để mọi chữ đặc biệt thẳng một cột dọc, ô chữ nằm giữa lưới"));
+  twips::place(alignButton_, 10680, 60, 2370, 330);
+  connect(alignButton_, &QPushButton::clicked, this, &Maker::alignKeyword);
+  undoAlignButton_ = new QPushButton(QStringLiteral("Hoàn tác căn hàng"), this);
+  undoAlignButton_->setObjectName(QStringLiteral("undoAlign"));
+  twips::place(undoAlignButton_, 10680, 405, 2370, 330);
+  undoAlignButton_->setEnabled(false);
+  connect(undoAlignButton_, &QPushButton::clicked, this, &Maker::undoAlign);
 
   caption("Label1", u"Sè « ch÷", QRect(360, 810, 1215, 495));
   combo1_ = new QComboBox(this);
@@ -545,6 +560,56 @@ bool Maker::save() {
   savedNow_ = true;
   markClean();
   return true;
+}
+
+align::Rows Maker::alignRows() const {
+  align::Rows rows;
+  rows.used = std::clamp(parseWhole(combo1_->currentText()).value_or(kRows), 3, kRows);
+  for (int r = 1; r <= kRows; ++r) {
+    rows.answers[r - 1] = rows_[r - 1].answer->codes();
+    rows.specials[r - 1] = parseWhole(rows_[r - 1].special->codes()).value_or(0);
+  }
+  return rows;
+}
+
+void Maker::setAlignRows(const align::Rows& rows) {
+  for (int r = 1; r <= kRows; ++r) {
+    rows_[r - 1].answer->setCodes(rows.answers[r - 1]);
+    rows_[r - 1].special->setCodes(QString::number(rows.specials[r - 1]));
+    redrawRow(r);
+    colourRow(r);
+  }
+  markModified();
+}
+
+void Maker::colourRow(int r) {
+  Row& row = rows_[r - 1];
+  const auto back = settingColour(settings::kCellBack);
+  const auto text = settingColour(settings::kCellText);
+  for (int i = 1; i <= kCells; ++i) setCellColours(row.cells[i], back, text);
+  const int p = parseWhole(row.special->codes()).value_or(0);
+  if (p >= 1 && p <= kCells)
+    setCellColours(row.cells[p], settingColour(settings::kKeyBack),
+                   settingColour(settings::kKeyText));
+}
+
+void Maker::alignKeyword() {
+  const align::Rows before = alignRows();
+  const align::Outcome out = align::alignKeyword(before);
+  if (!out.rows) {
+    program().services().message(out.message, MessageIcon::Warning);
+    return;
+  }
+  beforeAlign_ = before;
+  undoAlignButton_->setEnabled(true);
+  setAlignRows(*out.rows);
+}
+
+void Maker::undoAlign() {
+  if (!beforeAlign_) return;
+  setAlignRows(*beforeAlign_);
+  beforeAlign_.reset();
+  undoAlignButton_->setEnabled(false);
 }
 
 void Maker::markModified() {

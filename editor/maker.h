@@ -5,6 +5,7 @@
 // fields; a save reads them together with those of the media check and the welcome settings.
 
 #include "core/program.h"
+#include "editor/keyword_align.h"
 #include "puzzle/puzzle_file.h"
 
 #include <QString>
@@ -56,6 +57,13 @@ class Maker : public Window {
   void showWelcomeSettings();  // Command7
   void showMediaCheck();       // Command6
   void showPicture();          // Command5
+  // "Căn hàng dọc": leading spaces so that every row's special letter stands in one column;
+  // says which row is too long and changes nothing when no column fits.
+  void alignKeyword();
+  // Puts the rows back as they were before the last alignment.
+  void undoAlign();
+  QPushButton* alignButton() const { return alignButton_; }
+  QPushButton* undoAlignButton() const { return undoAlignButton_; }
 
   // Loads the puzzle file named by the open-file field into the fields.
   void readFile();
@@ -147,6 +155,9 @@ class Maker : public Window {
                       std::optional<std::int32_t> text);
   QString readLine(int line) const;
   void markModified();
+  void colourRow(int row);
+  align::Rows alignRows() const;
+  void setAlignRows(const align::Rows& rows);
   void markClean();
   void offerRecovery();
 
@@ -169,6 +180,9 @@ class Maker : public Window {
   // Whether the last save-or-discard question ended in a save.
   bool savedNow_ = false;
   QTimer* recoveryTimer_ = nullptr;
+  QPushButton* alignButton_ = nullptr;
+  QPushButton* undoAlignButton_ = nullptr;
+  std::optional<align::Rows> beforeAlign_;
 };
 
 }  // namespace kc
