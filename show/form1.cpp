@@ -478,6 +478,25 @@ void Form1::fillScreen(const QRect& screenPixels) {
   setAutoFillBackground(true);
   twips::fillScreen(this, screenPixels, kWidth, kHeight);
   for (VnLabel* l : findChildren<VnLabel*>()) l->setFontSpec(l->fontSpec());
+  // The fixed window cut off what reaches past its edges (the pulled-in side panel); on a
+  // larger screen black margins in front of everything do the same.
+  const QRect layout = twips::toPixels(blackout_, QRect(0, 0, kWidth, kHeight));
+  const QRect margins[] = {
+      QRect(0, 0, screenPixels.width(), layout.top()),
+      QRect(0, layout.bottom() + 1, screenPixels.width(), screenPixels.height() - layout.bottom()),
+      QRect(0, 0, layout.left(), screenPixels.height()),
+      QRect(layout.right() + 1, 0, screenPixels.width() - layout.right(), screenPixels.height())};
+  for (int i = 0; i < 4; ++i) {
+    if (!margins_[i]) {
+      margins_[i] = new QWidget(this);
+      margins_[i]->setObjectName(QStringLiteral("Margin"));
+      margins_[i]->setAutoFillBackground(true);
+      margins_[i]->setPalette(blackout_->palette());
+    }
+    margins_[i]->setGeometry(margins[i]);
+    margins_[i]->setVisible(!margins[i].isEmpty());
+    margins_[i]->raise();
+  }
   update();
 }
 

@@ -271,6 +271,7 @@ class Form1 : public Window {
   int currentRow_ = 0;
   bool questionUp_ = false;  // a question presented and neither judged nor hidden since
   QRect screen_;  // the screen the show fills; empty for the fixed window
+  std::array<QWidget*, 4> margins_{};  // black bands beside the layout on a full screen
   QWidget* blackout_ = nullptr;
   KeyChart* keyChart_ = nullptr;
   PicturePrefetch prefetch_;  // the background, decoded while the controls are built
