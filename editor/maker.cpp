@@ -14,6 +14,7 @@
 #include "core/window_names.h"
 #include "editor/button_art.h"
 #include "editor/cell_label.h"
+#include "editor/keyword_match.h"
 #include "editor/puzzle_saver.h"
 #include "editor/welcome_conf.h"
 #include "media/select_media.h"
@@ -27,6 +28,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -170,6 +172,15 @@ void Maker::build() {
   twips::place(undoAlignButton_, 10680, 405, 2370, 330);
   undoAlignButton_->setEnabled(false);
   connect(undoAlignButton_, &QPushButton::clicked, this, &Maker::undoAlign);
+  auto* keywordCaption = new QLabel(QStringLiteral("Từ khóa:"), this);
+  keywordCaption->setObjectName(QStringLiteral("keywordCaption"));
+  twips::place(keywordCaption, 13140, 60, 2100, 330);
+  keywordField_ = new QLineEdit(this);
+  keywordField_->setObjectName(QStringLiteral("keyword"));
+  keywordField_->setToolTip(QStringLiteral(
+      "Gõ từ khóa: mỗi hàng được đánh dấu ô đầu tiên có chữ cái tương ứng (không kể dấu thanh)"));
+  twips::place(keywordField_, 13140, 405, 2100, 330);
+  connect(keywordField_, &QLineEdit::textEdited, this, &Maker::proposeKeyword);
 
   caption("Label1", u"Sè « ch÷", QRect(360, 810, 1215, 495));
   combo1_ = new QComboBox(this);
@@ -501,6 +512,11 @@ void Maker::readFile() {
     if (auto* media = program().window<SelectMedia>(windows::kSelectMedia))
       media->setLinkName(link);
   });
+  // The file has no line for the keyword: the special letters spell it.
+  step([&] {
+    const align::Rows rows = alignRows();
+    keywordField_->setText(keyword::fromRows(rows.used, rows.answers, rows.specials));
+  });
   filling_ = false;
 }
 
@@ -591,6 +607,42 @@ void Maker::colourRow(int r) {
   if (p >= 1 && p <= kCells)
     setCellColours(row.cells[p], settingColour(settings::kKeyBack),
                    settingColour(settings::kKeyText));
+}
+
+void Maker::proposeKeyword(const QString& keyword) {
+  const QStringList wanted = keyword::letters(keyword);
+  const int used = std::clamp(parseWhole(combo1_->currentText()).value_or(kRows), 3, kRows);
+  QStringList lacking;
+  for (int r = 1; r <= kRows; ++r) {
+    proposals_[r - 1].clear();
+    if (r > used || r > wanted.size()) continue;
+    const QString& letter = wanted[r - 1];
+    proposals_[r - 1] = keyword::positionsOf(rows_[r - 1].answer->codes(), letter, kCells);
+    if (proposals_[r - 1].isEmpty()) {
+      lacking << QStringLiteral("hàng %1 không có chữ “%2”").arg(r).arg(letter.toUpper());
+      continue;
+    }
+    rows_[r - 1].special->setCodes(QString::number(proposals_[r - 1].first()));
+    colourRow(r);
+  }
+  if (!lacking.isEmpty()) {
+    setHint(tcvn3::encode(QStringLiteral("Từ khóa: ") + lacking.join(QStringLiteral("; ")) +
+                          QLatin1Char('.')));
+  } else {
+    QStringList choices;
+    for (int r = 1; r <= used && r <= wanted.size(); ++r)
+      if (proposals_[r - 1].size() > 1) {
+        QStringList cells;
+        for (int k : proposals_[r - 1]) cells << QString::number(k);
+        choices << QStringLiteral("hàng %1: ô %2").arg(r).arg(cells.join(QStringLiteral(", ")));
+      }
+    setHint(tcvn3::encode(
+        choices.isEmpty()
+            ? QStringLiteral("Từ khóa: đã đánh dấu chữ đặc biệt ở mọi hàng.")
+            : QStringLiteral("Từ khóa: có thể nhấp ô khác để đổi (") +
+                  choices.join(QStringLiteral("; ")) + QStringLiteral(").")));
+  }
+  markModified();
 }
 
 void Maker::alignKeyword() {

@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 
@@ -64,6 +65,12 @@ class Maker : public Window {
   void undoAlign();
   QPushButton* alignButton() const { return alignButton_; }
   QPushButton* undoAlignButton() const { return undoAlignButton_; }
+  // The keyword field (Unicode, not stored: Open reads it back from the special letters).
+  // Typing marks, row by row, the first cell holding the keyword's letter for that row.
+  QLineEdit* keywordField() const { return keywordField_; }
+  void proposeKeyword(const QString& keyword);
+  // The cells of row r that hold its keyword letter, as last proposed.
+  QList<int> proposals(int row) const { return proposals_.at(row - 1); }
 
   // Loads the puzzle file named by the open-file field into the fields.
   void readFile();
@@ -183,6 +190,8 @@ class Maker : public Window {
   QPushButton* alignButton_ = nullptr;
   QPushButton* undoAlignButton_ = nullptr;
   std::optional<align::Rows> beforeAlign_;
+  QLineEdit* keywordField_ = nullptr;
+  std::array<QList<int>, kRows> proposals_{};
 };
 
 }  // namespace kc

@@ -1,9 +1,12 @@
-// The keyword in the editor: the alignment command with its undo.
+// The keyword in the editor: the alignment command with its undo, the keyword field.
 
+#include "core/text/tcvn3.h"
+#include "core/text/vn_label.h"
 #include "core/text/vn_line_edit.h"
 #include "editor/cell_label.h"
 #include "editor/tests/editor_fixture.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace kc::testing {
@@ -54,6 +57,37 @@ TEST_F(KeywordEditor, AlignThatCannotFitNamesTheRowAndChangesNothing) {
   EXPECT_EQ(m.answerBox(2)->codes(), "XYZ");
   EXPECT_EQ(m.special(2), "1");
   EXPECT_FALSE(m.undoAlignButton()->isEnabled());
+}
+
+TEST_F(KeywordEditor, TypedKeywordMarksTheFirstMatchAndNamesRowsWithout) {
+  Maker& m = editor();
+  m.answerBox(1)->setCodes(tcvn3::encodeAnswer(u"HÀ NỘI"));
+  m.answerBox(2)->setCodes(tcvn3::encodeAnswer(u"ĐÀ LẠT"));
+  m.answerBox(3)->setCodes(tcvn3::encodeAnswer(u"DA"));
+  typeText(m.keywordField(), QStringLiteral("ạđ"));
+  EXPECT_EQ(m.proposals(1), QList<int>{2});
+  EXPECT_EQ(m.special(1), "2");
+  EXPECT_EQ(m.cell(1, 2)->backColour(), kRed);
+  EXPECT_EQ(m.proposals(2), QList<int>{1});
+  EXPECT_EQ(m.special(2), "1");
+  EXPECT_TRUE(m.proposals(3).isEmpty()) << "no third letter typed yet";
+  typeText(m.keywordField(), QStringLiteral("Đ"));
+  EXPECT_TRUE(m.proposals(3).isEmpty()) << "D is not Đ";
+  EXPECT_EQ(m.special(3), "0");
+  EXPECT_TRUE(tcvn3::decode(m.hintLine()->codes()).contains(QStringLiteral("hàng 3")))
+      << tcvn3::decode(m.hintLine()->codes()).toStdString();
+  // A click on another proposed cell moves the mark as before.
+  m.clickCell(2, 5);
+  EXPECT_EQ(m.special(2), "5");
+}
+
+TEST_F(KeywordEditor, TheKeywordIsShownAgainOnOpen) {
+  PuzzleFixture p;
+  p.answers = {tcvn3::encodeAnswer(u"HÀ NỘI"), "SAO", tcvn3::encodeAnswer(u"ĐÊM")};
+  p.specials = {5, 1, 2};
+  openPuzzle(tp.writePuzzle("k.txt", p));
+  EXPECT_EQ(editor().keywordField()->text(), QStringLiteral("ỘSÊ"));
+  EXPECT_FALSE(editor().modified());
 }
 
 }  // namespace
