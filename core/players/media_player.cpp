@@ -190,8 +190,6 @@ void QtMediaPlayer::connectInterface() {
     if (!position_->isSliderDown()) position_->setValue(int(qMin<qint64>(ms, INT_MAX)));
     updateTime();
   });
-  connect(engine_, &QMediaPlayer::hasVideoChanged, this, [this] { chooseScreen(); });
-  connect(engine_, &QMediaPlayer::mediaStatusChanged, this, [this] { chooseScreen(); });
   updateButton();
   updateTime();
 }
@@ -202,13 +200,9 @@ QWidget* QtMediaPlayer::videoArea() const { return video_; }
 
 void QtMediaPlayer::chooseScreen() {
   if (!screen_) return;
-  bool sound = url().isEmpty() || soundByName(url());
-  if (engine_ && !url().isEmpty()) {
-    const auto status = engine_->mediaStatus();
-    if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
-        status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::EndOfMedia)
-      sound = !engine_->hasVideo();
-  }
+  // Decided by the name alone, once per file: switching the video area away and back while a
+  // clip starts would disturb its picture.
+  const bool sound = url().isEmpty() || soundByName(url());
   screen_->setCurrentWidget(sound ? static_cast<QWidget*>(music_) : video_);
   const QString name = QFileInfo(url()).fileName();
   music_->setText(name.isEmpty() ? QStringLiteral("\u266A") : QStringLiteral("\u266A  ") + name);
@@ -229,12 +223,13 @@ void QtMediaPlayer::play(const QString& path) {
     stop();
     return;
   }
+  // The screen for this file is in front before the engine starts drawing into it.
+  chooseScreen();
   if (!engine_) makeEngine();
   // Stopping first rewinds, so handing over the same file again starts it from its beginning
   // (the engine does not reload a source it already holds).
   engine_->stop();
   engine_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-  chooseScreen();
   engine_->play();
 }
 

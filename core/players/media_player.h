@@ -86,8 +86,8 @@ class QtMediaPlayer : public MediaPlayer {
   void connectInterface();
   void updateButton();
   void updateTime();
-  // The music panel for a sound (known by its name at once, by the engine once loaded), the
-  // video area otherwise.
+  // The music panel for a sound file (known by its name) and when idle, the video area
+  // otherwise.
   void chooseScreen();
 
   QMediaPlayer* engine_ = nullptr;
