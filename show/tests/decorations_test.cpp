@@ -52,6 +52,11 @@ void playSomeOfTheGame(Form1* f) {
   f->wrongVerdict(3);
   // The wrong verdict leaves the count running; ask row 1 again so a clock is up.
   f->chooseRow(1);
+  // Every fast animation finishes here: only the one-second count may still run when the
+  // show is put aside and brought back, so a tick that a loaded machine lets through while
+  // the show comes back cannot move the question.
+  while (f->timer(1)->isActive()) f->timer1Tick();
+  while (f->timer(2)->isActive()) f->timer2Tick();
   while (f->timer(3)->isActive()) f->timer3Tick();
   f->timer4Tick();
 }
