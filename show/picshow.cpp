@@ -1,6 +1,7 @@
 #include "show/picshow.h"
 
 #include "core/data_folder.h"
+#include "core/display_prefs.h"
 #include "core/steps.h"
 #include "core/text/vn_label.h"
 #include "core/timing.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -31,6 +33,14 @@ Picshow::Picshow(Program& program) : Window(program, windows::kPicture) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QStringLiteral("Kelvora Crossword"));
+  // Full screen, it covers the class's screen as the show does, by the same factor.
+  const DisplayPrefs display = readDisplayPrefs(program.folder());
+  if (display.fullScreen) {
+    if (QScreen* screen = showScreen(display)) {
+      screen_ = screen->geometry();
+      twips::setScale(this, twips::fitScale(screen_.size(), kWidth, kHeight));
+    }
+  }
   build();
 }
 
@@ -123,6 +133,11 @@ void Picshow::load() {
   step([&] { twips::setWidth(cauhoi_, 0); });
   step([&] { twips::place(image1_, 0, 0, twips::width(image1_), twips::height(image1_)); });
   step([&] {
+    if (!screen_.isNull()) {
+      twips::fillScreen(this, screen_, kWidth, kHeight);
+      for (VnLabel* l : findChildren<VnLabel*>()) l->setFontSpec(l->fontSpec());
+      return;
+    }
     const QPoint at = twips::centredOnScreen(kWidth, kHeight);
     twips::place(this, at.x(), at.y(), kWidth, kHeight);
   });

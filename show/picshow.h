@@ -7,6 +7,7 @@
 #include "core/program.h"
 #include "show/countdown.h"
 
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -58,6 +59,7 @@ class Picshow : public Window {
 
   QString num_ = QStringLiteral("0");
   QString path_;
+  QRect screen_;  // the screen the window fills; empty for the fixed 1027 × 768
   QString label2_;
   VnLabel* cauhoi_ = nullptr;
   VnLabel* seclabel_ = nullptr;

@@ -153,7 +153,17 @@ TEST_F(Scale, ShowFillsTheScreenOrKeepsTheFixedSize) {
   writeFile(tp.path(kDisplayPrefsFile), eightBit({"1", "0"}));
   f = open(simplePuzzle(3));
   EXPECT_TRUE(f->isFullScreenShow());
-  EXPECT_EQ(f->geometry(), QGuiApplication::primaryScreen()->geometry());
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(f->geometry(), screen);
+
+  // The picture window covers the same screen by the same factor.
+  TempProgram::writePicture(tp.puzzleFolder() + QStringLiteral("/image2.jpg"), 300, 200,
+                            qRgb(0, 128, 0));
+  f->chooseRow(2);
+  ASSERT_NE(picshow(), nullptr);
+  EXPECT_EQ(picshow()->geometry(), screen);
+  EXPECT_EQ(twips::scaleOf(picshow()), twips::scaleOf(f));
+  EXPECT_NEAR(picshow()->seclabel()->font().pixelSize(), 64 * twips::scaleOf(f).factor(), 1.0);
 }
 
 }  // namespace
