@@ -50,8 +50,9 @@ TEST_F(PanelScreen, AClipPlaysInTheVideoAreaAndExitBringsTheShowBack) {
   Mediaform* p = openPanel();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
   const QString clip = besidePuzzle("mediavideo1.mp4");
-  // Long enough to be still playing when the screen is read.
-  const QString made = writeMp4(clip, QSize(320, 240), 150);
+  // Long enough to be still playing when the screen is read, even when a loaded machine
+  // takes seconds to start the pipeline.
+  const QString made = writeMp4(clip, QSize(320, 240), 600);
   ASSERT_TRUE(made.isEmpty()) << made.toStdString();
 
   QTest::mouseClick(p->slotButton(1), Qt::LeftButton);
@@ -67,7 +68,7 @@ TEST_F(PanelScreen, AClipPlaysInTheVideoAreaAndExitBringsTheShowBack) {
         return count(shot, area, 255, 255, 0) > 1000 && count(shot, area, 0, 255, 255) > 1000 &&
                count(shot, area, 255, 0, 255) > 1000;
       },
-      10000);
+      30000);
   keep(shot, "KELVORA_SHOT");
   ASSERT_TRUE(shown) << qt->engine()->errorString().toStdString();
   EXPECT_EQ(qt->engine()->playbackState(), QMediaPlayer::PlayingState);
