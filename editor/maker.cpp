@@ -15,6 +15,7 @@
 #include "editor/button_art.h"
 #include "editor/cell_label.h"
 #include "editor/keyword_match.h"
+#include "editor/puzzle_checks.h"
 #include "editor/puzzle_saver.h"
 #include "editor/welcome_conf.h"
 #include "media/select_media.h"
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -181,6 +183,15 @@ void Maker::build() {
       "Gõ từ khóa: mỗi hàng được đánh dấu ô đầu tiên có chữ cái tương ứng (không kể dấu thanh)"));
   twips::place(keywordField_, 13140, 405, 2100, 330);
   connect(keywordField_, &QLineEdit::textEdited, this, &Maker::proposeKeyword);
+  checkButton_ = new QPushButton(QStringLiteral("Kiểm tra"), this);
+  checkButton_->setObjectName(QStringLiteral("checkPuzzle"));
+  twips::place(checkButton_, 300, 10440, 1500, 435);
+  connect(checkButton_, &QPushButton::clicked, this, &Maker::refreshChecks);
+  checks_ = new QListWidget(this);
+  checks_->setObjectName(QStringLiteral("checks"));
+  twips::place(checks_, 1860, 10440, 13200, 960);
+  connect(checks_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { jumpToRow(item->data(Qt::UserRole).toInt()); });
 
   caption("Label1", u"Sè « ch÷", QRect(360, 810, 1215, 495));
   combo1_ = new QComboBox(this);
@@ -517,6 +528,7 @@ void Maker::readFile() {
     const align::Rows rows = alignRows();
     keywordField_->setText(keyword::fromRows(rows.used, rows.answers, rows.specials));
   });
+  step([&] { refreshChecks(); });
   filling_ = false;
 }
 
@@ -554,6 +566,7 @@ void Maker::report(const SaveOutcome& outcome) {
 }
 
 bool Maker::saveAs() {
+  refreshChecks();
   const SaveOutcome outcome =
       savePuzzleAs(program().path(data::kPuzzleTemplate), program().path(data::kWorkingCopy),
                    values(), program().services(),
@@ -570,6 +583,7 @@ bool Maker::saveAs() {
 }
 
 bool Maker::save() {
+  refreshChecks();
   const SaveOutcome outcome = savePuzzle(label6_->text(), values());
   report(outcome);
   if (outcome.kind != SaveOutcome::Kind::Saved) return false;
@@ -643,6 +657,27 @@ void Maker::proposeKeyword(const QString& keyword) {
                   choices.join(QStringLiteral("; ")) + QStringLiteral(").")));
   }
   markModified();
+}
+
+void Maker::refreshChecks() {
+  checks::Puzzle p;
+  const align::Rows rows = alignRows();
+  p.used = rows.used;
+  p.answers = rows.answers;
+  p.specials = rows.specials;
+  for (int r = 1; r <= kRows; ++r) p.questions[r - 1] = rows_[r - 1].question->codes();
+  p.keywordQuestion = text14_->codes();
+  if (!label6_->text().isEmpty()) p.folder = QFileInfo(label6_->text()).absolutePath();
+  checks_->clear();
+  for (const checks::Finding& f : checks::checkPuzzle(p)) {
+    auto* item = new QListWidgetItem(f.text, checks_);
+    item->setData(Qt::UserRole, f.row);
+  }
+}
+
+void Maker::jumpToRow(int row) {
+  QLineEdit* target = row >= 1 && row <= kRows ? rows_[row - 1].answer : text14_;
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 void Maker::alignKeyword() {

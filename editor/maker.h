@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTimer;
 
@@ -71,6 +72,12 @@ class Maker : public Window {
   void proposeKeyword(const QString& keyword);
   // The cells of row r that hold its keyword letter, as last proposed.
   QList<int> proposals(int row) const { return proposals_.at(row - 1); }
+  // The checks panel: advice on the puzzle as it stands, refreshed on Open, before each save
+  // and by its button; a click on an item goes to its row. It never stops a save.
+  QListWidget* checksPanel() const { return checks_; }
+  QPushButton* checkButton() const { return checkButton_; }
+  void refreshChecks();
+  void jumpToRow(int row);  // 0 = the keyword question
 
   // Loads the puzzle file named by the open-file field into the fields.
   void readFile();
@@ -191,6 +198,8 @@ class Maker : public Window {
   QPushButton* undoAlignButton_ = nullptr;
   std::optional<align::Rows> beforeAlign_;
   QLineEdit* keywordField_ = nullptr;
+  QListWidget* checks_ = nullptr;
+  QPushButton* checkButton_ = nullptr;
   std::array<QList<int>, kRows> proposals_{};
 };
 

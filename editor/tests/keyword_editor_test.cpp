@@ -1,4 +1,4 @@
-// The keyword in the editor: the alignment command with its undo, the keyword field.
+// The keyword in the editor: the alignment command with its undo, the keyword field, the checks panel.
 
 #include "core/text/tcvn3.h"
 #include "core/text/vn_label.h"
@@ -7,6 +7,7 @@
 #include "editor/tests/editor_fixture.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace kc::testing {
@@ -88,6 +89,25 @@ TEST_F(KeywordEditor, TheKeywordIsShownAgainOnOpen) {
   openPuzzle(tp.writePuzzle("k.txt", p));
   EXPECT_EQ(editor().keywordField()->text(), QStringLiteral("ỘSÊ"));
   EXPECT_FALSE(editor().modified());
+}
+
+TEST_F(KeywordEditor, ChecksPanelListsFindingsJumpsAndNeverBlocksASave) {
+  PuzzleFixture p;
+  p.answers = {"ABC", "XYZ", "KLM"};
+  p.questions = {"q1", "", "q3"};
+  p.specials = {2, 2, 3};
+  const QString path = tp.writePuzzle("c.txt", p);
+  openPuzzle(path);
+  QListWidget* panel = editor().checksPanel();
+  ASSERT_EQ(panel->count(), 2) << "row 2 without a question, row 3 out of the column";
+  EXPECT_EQ(panel->item(0)->data(Qt::UserRole).toInt(), 2);
+  EXPECT_EQ(panel->item(1)->data(Qt::UserRole).toInt(), 3);
+  editor().jumpToRow(3);
+  EXPECT_EQ(editor().focusWidget(), editor().answerBox(3));
+  editor().questionBox(2)->setCodes("q2");
+  EXPECT_TRUE(editor().save());
+  EXPECT_EQ(readLines(path).value(14), "q2");
+  EXPECT_EQ(panel->count(), 1) << "refreshed before the save";
 }
 
 }  // namespace
