@@ -1031,6 +1031,10 @@ void Form1::putAside() {
 
 void Form1::showEvent(QShowEvent* event) {
   Window::showEvent(event);
+  // Controls given a native window of their own when shown (the video player makes its
+  // siblings native) stack by when they got it: the margins go back in front.
+  for (QWidget* m : margins_)
+    if (m) m->raise();
   // Opened: the keys come here from the first press. Back from being put aside it stays as
   // the stay-on-top rules bring it, without taking the focus.
   if (!aside_) {
