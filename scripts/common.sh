@@ -5,7 +5,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-
   libmp3lame-dev libxcb1-dev gstreamer1.0-plugins-good gstreamer1.0-plugins-base gstreamer1.0-libav
   zlib1g-dev liblzma-dev
   gstreamer1.0-tools qt6-l10n-tools librsvg2-bin appstream desktop-file-utils lintian dpkg-dev
-  fonts-liberation2 xvfb xauth x11-apps xdotool)
+  fonts-liberation2 xvfb xauth x11-apps xdotool poppler-utils)
 
 ensure_packages() {
   local missing=()
