@@ -2,14 +2,19 @@
 //
 //   show_benchmark            program start -> 12-row board painted, against a bare Qt window's
 //                             first paint in the same run; prints the ratio (target <= 2).
+//                             Also a row's question asked by a key press against the same
+//                             question asked by a click on the row's number: time until the
+//                             question is painted; the difference must stay within one frame.
 //   show_benchmark --idle     the show open with the delivered look (three animations) for
 //                             10 s: CPU % of one core and peak RSS (targets <= 3 %, <= 150 MB).
-// Run both under xvfb-run with QT_QPA_PLATFORM=xcb for real windows.
+// Run both under xvfb-run with QT_QPA_PLATFORM=xcb for real windows; the delivered Data folder
+// shows the show full screen, so -s "-screen 0 1920x1080x24" measures it at 1920 x 1080.
 
 #include "core/players/players.h"
 #include "core/program.h"
 #include "core/services.h"
 #include "core/window_names.h"
+#include "core/text/vn_label.h"
 #include "show/form1.h"
 #include "show/letter_cell.h"
 #include "show/show_windows.h"
@@ -17,6 +22,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -166,6 +173,51 @@ void BM_ShowOpenBoardPainted(benchmark::State& state) {
   }
 }
 
+// The question of row 3 asked again and again, the question hidden in between (not timed);
+// `byKey` presses Enter with row 3 lit, otherwise the number "3" is clicked.
+void askRow(benchmark::State& state, bool byKey) {
+  QTemporaryDir dir;
+  Show show(writePuzzle(dir));
+  if (!show.form) {
+    state.SkipWithError("the show did not open");
+    return;
+  }
+  kc::Form1* f = show.form;
+  f->pressKey(Qt::Key_3);
+  QWidget* label = f->rowLabel(3);
+  QWidget* question = f->cauhoi();
+  for (auto _ : state) {
+    state.PauseTiming();
+    f->pressKey(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    PaintWatch watch(question, clock);
+    if (byKey) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(f, &press);
+    } else {
+      const QPointF at = QPointF(label->rect().center());
+      QMouseEvent down(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent up(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(label, &down);
+      QCoreApplication::sendEvent(label, &up);
+    }
+    if (!waitFor(watch.painted)) {
+      state.SkipWithError("the question was not painted");
+      break;
+    }
+    state.SetIterationTime(watch.seconds);
+  }
+}
+void BM_ClickToQuestionPainted(benchmark::State& state) { askRow(state, false); }
+void BM_KeyToQuestionPainted(benchmark::State& state) { askRow(state, true); }
+
+BENCHMARK(BM_ClickToQuestionPainted)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
+BENCHMARK(BM_KeyToQuestionPainted)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
 BENCHMARK(BM_BareWindowFirstPaint)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
 BENCHMARK(BM_ShowOpenBoardPainted)->Unit(benchmark::kMillisecond)->Repetitions(7)->UseManualTime();
 
@@ -251,6 +303,12 @@ int main(int argc, char** argv) {
   if (bare > 0 && show > 0)
     std::printf("\n  ratio show open / bare window first paint = %.2f  (target <= 2)\n",
                 show / bare);
+  const double click = reporter.median["BM_ClickToQuestionPainted"];
+  const double key = reporter.median["BM_KeyToQuestionPainted"];
+  if (click > 0 && key > 0)
+    std::printf("  ratio key press / click to question painted = %.2f, difference %.1f ms  "
+                "(target: within one frame, 16.7 ms)\n",
+                key / click, key - click);
   benchmark::Shutdown();
   return 0;
 }
