@@ -18,6 +18,7 @@
 #include "editor/puzzle_checks.h"
 #include "editor/puzzle_saver.h"
 #include "editor/welcome_conf.h"
+#include "export/print_pack.h"
 #include "media/select_media.h"
 #include "puzzle/grid.h"
 
@@ -187,6 +188,12 @@ void Maker::build() {
   checkButton_->setObjectName(QStringLiteral("checkPuzzle"));
   twips::place(checkButton_, 300, 10440, 1500, 435);
   connect(checkButton_, &QPushButton::clicked, this, &Maker::refreshChecks);
+  printButton_ = new QPushButton(QStringLiteral("In bộ ô chữ"), this);
+  printButton_->setObjectName(QStringLiteral("printPack"));
+  printButton_->setToolTip(
+      QStringLiteral("Tệp PDF khổ A4: lưới ô chữ cho học sinh, các câu hỏi và đáp án cho giáo viên"));
+  twips::place(printButton_, 300, 10920, 1500, 435);
+  connect(printButton_, &QPushButton::clicked, this, &Maker::printPack);
   checks_ = new QListWidget(this);
   checks_->setObjectName(QStringLiteral("checks"));
   twips::place(checks_, 1860, 10440, 13200, 960);
@@ -673,6 +680,29 @@ void Maker::refreshChecks() {
     auto* item = new QListWidgetItem(f.text, checks_);
     item->setData(Qt::UserRole, f.row);
   }
+}
+
+void Maker::printPack() {
+  const auto chosen = program().services().saveFile(FileDialogRequest{
+      QStringLiteral("PDF (*.pdf)|*.pdf|"), QStringLiteral("In bộ ô chữ"),
+      dialogStart(program(), QStringLiteral("bo-o-chu.pdf")), QStringLiteral("pdf")});
+  if (!chosen) return;
+  rememberDialogFolder(program(), *chosen);
+  pack::Puzzle z;
+  const align::Rows rows = alignRows();
+  z.used = rows.used;
+  z.answers = rows.answers;
+  for (QString& a : z.answers) a.truncate(kCells);
+  z.specials = rows.specials;
+  for (int r = 1; r <= kRows; ++r) z.questions[r - 1] = rows_[r - 1].question->codes();
+  z.topic = text13_->codes();
+  z.keywordQuestion = text14_->codes();
+  const QString error = pack::writePack(z, *chosen);
+  if (!error.isEmpty()) {
+    program().services().message(error, MessageIcon::Warning);
+    return;
+  }
+  setHint(tcvn3::encode(QStringLiteral("Đã tạo bộ in: ") + *chosen));
 }
 
 void Maker::jumpToRow(int row) {

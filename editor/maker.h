@@ -78,6 +78,9 @@ class Maker : public Window {
   QPushButton* checkButton() const { return checkButton_; }
   void refreshChecks();
   void jumpToRow(int row);  // 0 = the keyword question
+  // The class pack (student grid, questions, key) as one PDF where the teacher chooses.
+  void printPack();
+  QPushButton* printButton() const { return printButton_; }
 
   // Loads the puzzle file named by the open-file field into the fields.
   void readFile();
@@ -200,6 +203,7 @@ class Maker : public Window {
   QLineEdit* keywordField_ = nullptr;
   QListWidget* checks_ = nullptr;
   QPushButton* checkButton_ = nullptr;
+  QPushButton* printButton_ = nullptr;
   std::array<QList<int>, kRows> proposals_{};
 };
 

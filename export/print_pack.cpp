@@ -34,7 +34,7 @@ QFont font(double points, bool bold = false) {
 QString text(const QString& codes) { return tcvn3::decode(codes); }
 
 bool inGrid(const QString& answer, int k) {
-  return k <= answer.size() && answer.at(k - 1) != QLatin1Char(' ');
+  return k >= 1 && k <= answer.size() && answer.at(k - 1) != QLatin1Char(' ');
 }
 
 void title(QPainter& p, const QString& heading, const QString& topic) {
@@ -70,7 +70,7 @@ void grid(QPainter& p, const Puzzle& z, bool filled) {
 QString keyword(const Puzzle& z) {
   QString w;
   for (int r = 1; r <= z.used; ++r)
-    if (inGrid(z.answers[r - 1], z.specials[r - 1]) && z.specials[r - 1] > 0)
+    if (inGrid(z.answers[r - 1], z.specials[r - 1]))
       w += tcvn3::decodeCapitals(QStringView(z.answers[r - 1]).mid(z.specials[r - 1] - 1, 1));
   return w;
 }

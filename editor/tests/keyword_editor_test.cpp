@@ -1,4 +1,4 @@
-// The keyword in the editor: the alignment command with its undo, the keyword field, the checks panel.
+// The keyword in the editor: the alignment command with its undo, the keyword field, the checks panel, the print pack.
 
 #include "core/text/tcvn3.h"
 #include "core/text/vn_label.h"
@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 
 namespace kc::testing {
@@ -108,6 +109,22 @@ TEST_F(KeywordEditor, ChecksPanelListsFindingsJumpsAndNeverBlocksASave) {
   EXPECT_TRUE(editor().save());
   EXPECT_EQ(readLines(path).value(14), "q2");
   EXPECT_EQ(panel->count(), 1) << "refreshed before the save";
+}
+
+TEST_F(KeywordEditor, PrintPackFromTheEditorHoldsTheFieldsAsTyped) {
+  Maker& m = editor();
+  typeText(m.answerBox(1), QStringLiteral("hà nội"));
+  typeText(m.questionBox(1), QStringLiteral("Thủ đô?"));
+  QDir().mkpath(tp.puzzleFolder());
+  const QString pdf = tp.puzzleFolder() + "/pack.pdf";
+  tp.services.queueSave(pdf);
+  m.printButton()->click();
+  ASSERT_TRUE(tp.services.messages.isEmpty());
+  EXPECT_EQ(tp.services.saveRequests.value(0).defaultSuffix, "pdf");
+  QProcess text;
+  text.start("pdftotext", {"-f", "2", "-l", "2", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("1. Thủ đô?")));
 }
 
 }  // namespace

@@ -92,6 +92,18 @@ TEST_F(PrintPack, ThreePagesOfVietnameseTextInOrderAndAStudentGridWithoutAnswers
     EXPECT_TRUE(key.contains(letter)) << letter.toStdString();
 }
 
+TEST_F(PrintPack, RowsWithoutAKeyLetterAndEmptyRows) {
+  Puzzle z = sample();
+  z.specials = {0, 9, 3};  // none; past the answer; on a space
+  z.answers[2] = QStringLiteral("   ");
+  ASSERT_EQ(writePack(z, pdf), "");
+  // A pack is still made: the key page has no keyword letters to show.
+  const QString key = pageText(pdf, 3);
+  EXPECT_TRUE(key.contains(QStringLiteral("Đáp án")));
+  EXPECT_FALSE(key.contains(QStringLiteral("Từ khóa: À"))) << key.toStdString();
+  EXPECT_FALSE(key.contains(QStringLiteral("Từ khóa: S"))) << key.toStdString();
+}
+
 TEST_F(PrintPack, CellsStandWhereTheGeometrySays) {
   ASSERT_EQ(writePack(sample(), pdf), "");
   // 144 dpi: ten twips to a pixel.
