@@ -1,6 +1,7 @@
 #include "show/key_chart.h"
 
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -10,14 +11,14 @@ namespace kc {
 
 const KeyChart::Line KeyChart::kLines[] = {
     {u"1 … 9, 0", u"chọn hàng 1 … 9, hàng 10"},
-    {u"PageDown, PageUp, mũi tên", u"chuyển sang hàng sau, hàng trước"},
-    {u"Enter, Space", u"hiện câu hỏi của hàng; bắt đầu đồng hồ (chế độ bấm giờ tay)"},
+    {u"PageDown, PageUp, ↓ ↑", u"hàng sau, hàng trước"},
+    {u"Enter, Space", u"hiện câu hỏi; bắt đầu đồng hồ"},
     {u"K", u"câu hỏi từ khóa"},
-    {u"R (PageDown khi có câu hỏi)", u"trả lời đúng"},
+    {u"R", u"trả lời đúng (PageDown khi đang hỏi)"},
     {u"W", u"trả lời sai"},
     {u"Esc", u"ẩn câu hỏi"},
     {u"B, .", u"màn hình đen / hiện lại"},
-    {u"Ctrl+Z, Backspace", u"hoàn tác kết quả hoặc chữ vừa mở"},
+    {u"Ctrl+Z, Backspace", u"hoàn tác"},
     {u"H, F1", u"bảng phím này"},
 };
 const int KeyChart::kLineCount = int(std::size(KeyChart::kLines));
@@ -35,12 +36,22 @@ void KeyChart::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 12, 12);
   // Sized from the chart's own height, so it reads the same at any window size.
   const int lineHeight = height() / (kLineCount + 1);
-  QFont f = font();
-  f.setPixelSize(std::max(1, lineHeight * 11 / 20));
-  QFont bold = f;
-  bold.setBold(true);
   const int margin = lineHeight / 2;
-  const int keysWidth = width() * 2 / 5;
+  const int keysWidth = width() * 3 / 8;
+  // The largest letters at which every line fits its column, whatever the fonts at hand.
+  QFont f = font();
+  QFont bold = f;
+  for (int px = std::max(1, lineHeight / 2);; --px) {
+    f.setPixelSize(px);
+    bold = f;
+    bold.setBold(true);
+    const QFontMetrics fm(f), bm(bold);
+    bool fits = true;
+    for (const Line& l : kLines)
+      fits = fits && bm.horizontalAdvance(QString::fromUtf16(l.keys)) < keysWidth - 2 * margin &&
+             fm.horizontalAdvance(QString::fromUtf16(l.effect)) < width() - keysWidth - margin;
+    if (fits || px <= 6) break;
+  }
   for (int i = 0; i < kLineCount; ++i) {
     const QRect keys(margin, margin + i * lineHeight, keysWidth - margin, lineHeight);
     const QRect effect(keysWidth, keys.top(), width() - keysWidth - margin, lineHeight);
