@@ -16,6 +16,7 @@
 #include "editor/cell_label.h"
 #include "editor/keyword_match.h"
 #include "editor/puzzle_checks.h"
+#include "editor/text_import.h"
 #include "editor/puzzle_saver.h"
 #include "editor/welcome_conf.h"
 #include "export/print_pack.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -194,6 +196,13 @@ void Maker::build() {
       QStringLiteral("Tệp PDF khổ A4: lưới ô chữ cho học sinh, các câu hỏi và đáp án cho giáo viên"));
   twips::place(printButton_, 300, 10920, 1500, 435);
   connect(printButton_, &QPushButton::clicked, this, &Maker::printPack);
+  importButton_ = new QPushButton(QStringLiteral("Nhập từ văn bản"), this);
+  importButton_->setObjectName(QStringLiteral("importText"));
+  importButton_->setToolTip(QStringLiteral(
+      "Mỗi dòng “đáp án | câu hỏi” (hoặc chép từ bảng tính); dòng từ khóa bắt đầu bằng KEY: "
+      "hoặc là dòng cuối"));
+  twips::place(importButton_, 13140, 810, 2100, 330);
+  connect(importButton_, &QPushButton::clicked, this, &Maker::importFromFile);
   checks_ = new QListWidget(this);
   checks_->setObjectName(QStringLiteral("checks"));
   twips::place(checks_, 1860, 10440, 13200, 960);
@@ -703,6 +712,45 @@ void Maker::printPack() {
     return;
   }
   setHint(tcvn3::encode(QStringLiteral("Đã tạo bộ in: ") + *chosen));
+}
+
+void Maker::importFromFile() {
+  const auto chosen = program().services().openFile(FileDialogRequest{
+      QStringLiteral("Văn bản (*.txt;*.tsv;*.csv)|*.txt;*.tsv;*.csv|Tất cả (*.*)|*.*|"),
+      QStringLiteral("Nhập từ văn bản"), dialogStart(program(), QString()), QString()});
+  if (!chosen) return;
+  QFile file(*chosen);
+  if (!file.open(QIODevice::ReadOnly)) {
+    program().services().message(QStringLiteral("Không đọc được tệp %1.").arg(*chosen),
+                                 MessageIcon::Warning);
+    return;
+  }
+  importText(textimport::decode(file.readAll()));
+}
+
+bool Maker::importText(const QString& text) {
+  const textimport::Outcome in = textimport::parse(text);
+  if (!in.ok()) {
+    program().services().message(in.error, MessageIcon::Warning);
+    return false;
+  }
+  if (!confirmLeave()) return false;
+  chooseRowCount(QString::number(in.rows.size()));
+  for (int r = 1; r <= kRows; ++r) {
+    const bool used = r <= in.rows.size();
+    rows_[r - 1].answer->setCodes(used ? tcvn3::encodeAnswer(in.rows[r - 1].answer) : QString());
+    rows_[r - 1].question->setCodes(used ? tcvn3::encode(in.rows[r - 1].question) : QString());
+    rows_[r - 1].special->setCodes(QStringLiteral("0"));
+    colourRow(r);
+  }
+  text14_->setCodes(tcvn3::encode(in.keywordQuestion));
+  keywordField_->setText(in.keyword);
+  proposeKeyword(in.keyword);
+  // Lining up may fail for rows too long; the marks stay and the message says which row.
+  if (!in.keyword.isEmpty()) alignKeyword();
+  refreshChecks();
+  markModified();
+  return true;
 }
 
 void Maker::jumpToRow(int row) {

@@ -81,6 +81,11 @@ class Maker : public Window {
   // The class pack (student grid, questions, key) as one PDF where the teacher chooses.
   void printPack();
   QPushButton* printButton() const { return printButton_; }
+  // "Nhập từ văn bản": rows from a text file (UTF-8 or UTF-16, bars or tabs) into the fields,
+  // the keyword marked and aligned. A text that cannot be imported changes nothing.
+  void importFromFile();
+  bool importText(const QString& text);
+  QPushButton* importButton() const { return importButton_; }
 
   // Loads the puzzle file named by the open-file field into the fields.
   void readFile();
@@ -204,6 +209,7 @@ class Maker : public Window {
   QListWidget* checks_ = nullptr;
   QPushButton* checkButton_ = nullptr;
   QPushButton* printButton_ = nullptr;
+  QPushButton* importButton_ = nullptr;
   std::array<QList<int>, kRows> proposals_{};
 };
 
