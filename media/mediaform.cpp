@@ -1,5 +1,6 @@
 #include "media/mediaform.h"
 
+#include "core/display_prefs.h"
 #include "core/file_paths.h"
 #include "core/players/media_player.h"
 #include "core/players/players.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QScreen>
 
 namespace kc {
 
@@ -150,7 +152,16 @@ void Mediaform::Button::paintEvent(QPaintEvent* e) {
 
 Mediaform::Mediaform(Program& program) : Window(program, windows::kMediaPanel) {
   setWindowFlag(Qt::FramelessWindowHint);
-  setFixedSize(twips::toPixels(QRect(0, 0, kWidth, kHeight)).size());
+  // Full screen, the panel covers the class's screen as the show does, by the same factor,
+  // taken before any control is placed so every button is drawn at the size it shows.
+  const DisplayPrefs display = readDisplayPrefs(program.folder());
+  if (display.fullScreen) {
+    if (QScreen* screen = showScreen(display)) {
+      screen_ = screen->geometry();
+      twips::setScale(this, twips::fitScale(screen_.size(), kWidth, kHeight));
+    }
+  }
+  if (screen_.isNull()) setFixedSize(twips::toPixels(QRect(0, 0, kWidth, kHeight)).size());
   background_ = bluePicture();
 
   for (int k = 1; k <= kSlots; ++k) {
@@ -171,6 +182,10 @@ Mediaform::Mediaform(Program& program) : Window(program, windows::kMediaPanel) {
 
 void Mediaform::load() {
   step([&] {
+    if (isFullScreen()) {
+      twips::fillScreen(this, screen_, kWidth, kHeight);
+      return;
+    }
     const QPoint topLeft = twips::centredOnScreen(kWidth, kHeight);
     twips::place(this, topLeft.x(), topLeft.y(), kWidth, kHeight);
   });
@@ -215,8 +230,30 @@ int Mediaform::borderedSlot() const {
 
 void Mediaform::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(kBackColour));
-  p.drawPixmap(0, 0, background_);
+  if (!isFullScreen()) {
+    p.fillRect(rect(), QColor(kBackColour));
+    p.drawPixmap(0, 0, background_);
+    return;
+  }
+  // The layout at the window's factor, centred on black margins; inside it the panel's own
+  // colour beyond the picture, as in the fixed window.
+  const twips::Scale s = twips::scaleOf(this);
+  const auto at = [&](int twipsX, int twipsY) {
+    return s.origin + QPoint(s.edge(twipsX), s.edge(twipsY));
+  };
+  const auto span = [&](int twipsWidth, int twipsHeight) {
+    return QRect(at(0, 0), at(twipsWidth, twipsHeight) - QPoint(1, 1));
+  };
+  const QRect layout = span(kWidth, kHeight);
+  const QRect picture = span(kBackgroundSize.width() * twips::kPerPixel,
+                             kBackgroundSize.height() * twips::kPerPixel);
+  if (scaledBackground_.size() != picture.size()) {
+    scaledBackground_ = background_.scaled(picture.size(), Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation);
+  }
+  p.fillRect(rect(), Qt::black);
+  p.fillRect(layout, QColor(kBackColour));
+  p.drawPixmap(picture.topLeft(), scaledBackground_);
 }
 
 void Mediaform::closeEvent(QCloseEvent* e) {

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QStringView>
 
@@ -64,6 +65,8 @@ class Mediaform : public Window {
   // The slot whose button has the border, 0 when none.
   int borderedSlot() const;
   const QPixmap& backgroundPicture() const { return background_; }
+  // True while the panel covers a whole screen (the display preference), as the show does.
+  bool isFullScreen() const { return !screen_.isNull(); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -75,6 +78,9 @@ class Mediaform : public Window {
   Button* image2_ = nullptr;
   MediaPlayer* wm1_ = nullptr;
   QPixmap background_;
+  // Full screen: the screen covered, and the background resampled once for its size.
+  QRect screen_;
+  QPixmap scaledBackground_;
 };
 
 }  // namespace kc

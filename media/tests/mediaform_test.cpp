@@ -2,6 +2,7 @@
 // decoded by the real player.
 
 #include "core/players/media_player.h"
+#include "core/display_prefs.h"
 #include "core/twips.h"
 #include "core/window_names.h"
 #include "media/tests/panel_fixture.h"
@@ -9,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMediaPlayer>
 #include <QTest>
 #include <QVideoFrame>
@@ -75,6 +78,53 @@ TEST_F(Panel, OpensBorderlessCentredWithItsButtonsAndAQuietPlayer) {
 }
 
 // Every file of the slot is handed over in the order of the extensions; the last one plays.
+// With the display preference on, the panel covers the show's screen by the show's factor:
+// every control where its twips say at that factor, black margins, the panel's colours inside.
+TEST_F(Panel, FullScreenCoversTheScreenByTheShowsFactor) {
+  writeFile(tp.path(kDisplayPrefsFile), eightBit({"1", "0"}));
+  Mediaform* p = openPanel();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->isFullScreen());
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(p->geometry(), screen);
+  const twips::Scale s = twips::scaleOf(p);
+  EXPECT_EQ(s, twips::fitScale(screen.size(), Mediaform::kWidth, Mediaform::kHeight));
+  // Worked out in floating point apart from the code under test.
+  const double perTwip = std::min(screen.width() / 15405.0, screen.height() / 11520.0);
+  const double left = (screen.width() - 15405 * perTwip) / 2;
+  const double top = (screen.height() - 11520 * perTwip) / 2;
+  const struct {
+    QWidget* w;
+    QRect twips;
+  } places[] = {{p->slotButton(1), {30, -15, 870, 705}},
+                {p->slotButton(8), {6930, 30, 795, 645}},
+                {p->exitButton(), {14700, 0, 705, 810}},
+                {p->player(), {30, 690, 15360, 10245}}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.w->objectName().toStdString());
+    const QRect px = place.w->geometry();
+    EXPECT_LE(std::abs(px.x() - (left + place.twips.x() * perTwip)), 1.0);
+    EXPECT_LE(std::abs(px.y() - (top + place.twips.y() * perTwip)), 1.0);
+    EXPECT_LE(std::abs(px.width() - place.twips.width() * perTwip), 1.0);
+    EXPECT_LE(std::abs(px.height() - place.twips.height() * perTwip), 1.0);
+  }
+  // The buttons' pictures are drawn at the size they show.
+  EXPECT_EQ(p->slotButton(1)->picture().size(), p->slotButton(1)->size());
+
+  const QImage shot = p->grab().toImage();
+  const int midY = int(top + 200 * perTwip);
+  if (left >= 2) {
+    EXPECT_EQ(shot.pixelColor(0, midY), QColor(Qt::black));
+  }
+  if (top >= 2) {
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 0), QColor(Qt::black));
+  }
+  // Beyond the 1024-pixel picture but inside the layout: the panel's own colour.
+  const int pastPicture = int(left + 15390 * perTwip);
+  EXPECT_EQ(shot.pixelColor(pastPicture, int(top + 11000 * perTwip)).rgb(),
+            QColor(Mediaform::kBackColour).rgb());
+}
+
 TEST_F(Panel, ASlotHandsEveryFileFoundToThePlayer) {
   const QStringList all = {".mp3", ".wav", ".mid", ".avi", ".flv", ".mp4", ".mkv", ".mov"};
   struct Case {
