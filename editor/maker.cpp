@@ -177,9 +177,13 @@ void Maker::build() {
   twips::place(undoAlignButton_, 10680, 405, 2370, 330);
   undoAlignButton_->setEnabled(false);
   connect(undoAlignButton_, &QPushButton::clicked, this, &Maker::undoAlign);
-  auto* keywordCaption = new QLabel(QStringLiteral("Từ khóa:"), this);
+  // A caption like the others, so that it takes the skin's text colour and reads on its
+  // background.
+  auto* keywordCaption = new VnLabel(this, FontSpec{FontFace::VnTime, 12});
   keywordCaption->setObjectName(QStringLiteral("keywordCaption"));
+  keywordCaption->setCodes(tcvn3::encode(u"Từ khóa:"));
   twips::place(keywordCaption, 13140, 60, 2100, 330);
+  captions_ << keywordCaption;
   keywordField_ = new QLineEdit(this);
   keywordField_->setObjectName(QStringLiteral("keyword"));
   keywordField_->setToolTip(QStringLiteral(
