@@ -59,7 +59,7 @@ TEST(VnLabelShrinkToFit, LongTextIsDrawnSmallerInTheSameFaceUntilItFits) {
     EXPECT_TRUE(label.textFits());
     EXPECT_EQ(label.font().family(), asked.family());
     EXPECT_EQ(label.font().bold(), asked.bold());
-    EXPECT_EQ(label.fontSpec().points, 27.75);  // the spec keeps the size asked for
+    EXPECT_EQ(label.fontSpec().points, 27.75);  // the settings keep the size asked for
     if (c.shrinks)
       EXPECT_LT(label.font().pixelSize(), asked.pixelSize());
     else

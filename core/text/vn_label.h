@@ -32,7 +32,7 @@ class VnLabel : public QLabel {
 
   // A text too long for the label is drawn smaller, in the same face, bold and underline,
   // until it fits (wrapped to its width when the label wraps) instead of being cut off. The
-  // font spec keeps the size asked for; only the drawing shrinks.
+  // label's font settings keep the size asked for; only the drawing shrinks.
   void setShrinkToFit(bool shrink);
   bool shrinksToFit() const { return shrinkToFit_; }
   // True when the text as drawn now lies wholly inside the label.
@@ -51,7 +51,7 @@ class VnLabel : public QLabel {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  // Puts the spec's font on the label, shrunk when the text would not fit.
+  // Puts the font of the label's settings on it, shrunk when the text would not fit.
   void applyFont();
   bool fitsWith(const QFont& font) const;
 
