@@ -373,6 +373,22 @@ void Maker::applySkin() {
     b->setIconSize(b->size());
   }
   setHintColours(look);
+  // The authoring commands keep their captions, on faces of the same look, so they do not
+  // stand out as plain grey boxes beside the skin's buttons.
+  QColor faded = look.ink;
+  faded.setAlphaF(0.45);
+  const QString face =
+      QStringLiteral(
+          "QPushButton { color: %1; border: 1px solid %2; border-radius: 4px; padding: 1px 6px;"
+          " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+          " stop:0 %3, stop:0.5 %4, stop:1 %5); }"
+          " QPushButton:disabled { color: %6; }")
+          .arg(look.ink.name(), look.border.name(), look.top.name(), look.middle.name(),
+               look.bottom.name(), faded.name(QColor::HexArgb));
+  for (QPushButton* b :
+       {alignButton_, undoAlignButton_, checkButton_, printButton_, importButton_}) {
+    if (b) b->setStyleSheet(face);
+  }
   step([&] {
     const QPixmap pixmap(settings.skinFile(skin, data::skin::kBackground));
     if (!pixmap.isNull()) image1_->setPixmap(pixmap);
