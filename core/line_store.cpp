@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <cstring>
+
 namespace kc {
 
 namespace {
@@ -67,15 +69,11 @@ class LineReader {
   // Advances past the next line; returns its [begin, end) in units.
   std::pair<qsizetype, qsizetype> next() {
     const qsizetype begin = pos_;
-    qsizetype i = pos_;
-    while (i < units_) {
-      char16_t u = unit(i);
-      if (u == 0x0A) {
-        qsizetype end = (i > begin && unit(i - 1) == 0x0D) ? i - 1 : i;
-        pos_ = i + 1;
-        return {begin, end};
-      }
-      ++i;
+    const qsizetype i = findLineFeed(begin);
+    if (i < units_) {
+      const qsizetype end = (i > begin && unit(i - 1) == 0x0D) ? i - 1 : i;
+      pos_ = i + 1;
+      return {begin, end};
     }
     pos_ = units_;
     return {begin, units_};
@@ -90,6 +88,27 @@ class LineReader {
   }
 
  private:
+  // The first line feed at or after unit `from`, or units_. Every value read walks the file up
+  // to its line, so this uses memchr rather than a unit-by-unit loop; in the wide encoding a
+  // 0x0A byte counts only as the low byte of a unit whose high byte is 0.
+  qsizetype findLineFeed(qsizetype from) const {
+    const char* base = b_.constData();
+    if (!wide_) {
+      const void* hit = std::memchr(base + from, 0x0A, size_t(units_ - from));
+      return hit ? static_cast<const char*>(hit) - base : units_;
+    }
+    const qsizetype endByte = 2 * units_;
+    qsizetype at = 2 * from;
+    while (at < endByte) {
+      const void* hit = std::memchr(base + at, 0x0A, size_t(endByte - at));
+      if (!hit) return units_;
+      const qsizetype b = static_cast<const char*>(hit) - base;
+      if (b % 2 == 0 && base[b + 1] == 0) return b / 2;
+      at = b + 1;
+    }
+    return units_;
+  }
+
   char16_t unit(qsizetype i) const {
     if (!wide_) return uchar(b_[i]);
     return char16_t(uchar(b_[2 * i]) | (uchar(b_[2 * i + 1]) << 8));

@@ -59,6 +59,11 @@ TEST_F(LineStoreTest, ReadsLinesInBothEncodings) {
       {"UTF-16 odd byte ignored", bom() + wide("A\r\nB") + QByteArray("\x43", 1), {"A", "B"}},
       {"8-bit codes above 127", QByteArray("Kh\xABng d\xEFng\r\n"), {QStringLiteral("Kh\u00ABng d\u00EFng")}},
       {"UTF-16 above 255", bom() + wide(QStringLiteral("\u1EA0\r\n")), {QStringLiteral("\u1EA0")}},
+      // A 0x0A byte inside a wide character is not a line feed, whichever half it is.
+      {"UTF-16 0x0A as a high byte", bom() + wide(QStringLiteral("\u0A41x\r\nB")),
+       {QStringLiteral("\u0A41x"), "B"}},
+      {"UTF-16 0x0A as a low byte", bom() + wide(QStringLiteral("\u010A\u0A0A\r\nB")),
+       {QStringLiteral("\u010A\u0A0A"), "B"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
