@@ -534,7 +534,8 @@ void Setup::applyStyle() {
                                        {kBackList, 3},
                                        {kMoveList, 4},
                                        {kCornerList, 5}};
-  for (const auto& [n, line] : lines) step([&] { selectEntry(n, GetLine(file, line)); });
+  for (const auto& entry : lines)
+    step([&] { selectEntry(entry.first, GetLine(file, entry.second)); });
 }
 
 // ---- skin ----------------------------------------------------------------------------------
@@ -738,7 +739,8 @@ void Setup::saveStyle() {
                                        {3, kBackList},
                                        {4, kMoveList},
                                        {5, kCornerList}};
-  for (const auto& [line, n] : lines) step([&] { PutLine(temp, line, selectedEntry(n)); });
+  for (const auto& entry : lines)
+    step([&] { PutLine(temp, entry.first, selectedEntry(entry.second)); });
 
   const QString target =
       program().path(data::kStylesFolder.toString() + name + QStringLiteral(".txt"));
@@ -824,7 +826,8 @@ void Setup::load() {
       {kBackList, data::kBackgroundFlashSelected},   {kMoveList, data::kMouseFlashSelected},
       {kWallpaperList, data::kWallpaperSelected},    {kCornerList, data::kCornerFlashSelected},
       {kQuestionList, data::kQuestionBackgroundSelected}};
-  for (const auto& [n, file] : stored) step([&] { selectEntry(n, settings.selection(file)); });
+  for (const auto& entry : stored)
+    step([&] { selectEntry(entry.first, settings.selection(entry.second)); });
   // 14. The wallpaper preview.
   step([&] {
     const QString wallpaper = settings.selection(data::kWallpaperSelected);

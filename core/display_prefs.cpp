@@ -21,13 +21,28 @@ DisplayPrefs readDisplayPrefs(const QString& programFolder) {
     const auto v = parseWhole(GetLine(file, 2));
     if (v && *v >= 0) p.screen = *v;
   });
+  step([&] {
+    const auto v = parseWhole(GetLine(file, 3));
+    if (v && (*v == 0 || *v == 1)) p.console = *v == 1;
+  });
   return p;
 }
 
 QScreen* showScreen(const DisplayPrefs& prefs) {
   const QList<QScreen*> screens = QGuiApplication::screens();
   if (prefs.screen >= 1 && prefs.screen <= screens.size()) return screens[prefs.screen - 1];
-  return QGuiApplication::primaryScreen();
+  QScreen* primary = QGuiApplication::primaryScreen();
+  for (QScreen* s : screens)
+    if (s != primary) return s;
+  return primary;
+}
+
+QScreen* consoleScreen(const QScreen* show) {
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary && primary != show) return primary;
+  for (QScreen* s : QGuiApplication::screens())
+    if (s != show) return s;
+  return nullptr;
 }
 
 }  // namespace kc

@@ -15,4 +15,6 @@ inline constexpr QStringView kAbout = u"Aboutf";
 inline constexpr QStringView kSetup = u"Setup";
 inline constexpr QStringView kMediaPanel = u"Mediaform";
 inline constexpr QStringView kMinimised = u"MinimizeForm";
+// The teacher's own view of the game on a second screen (the class never sees it).
+inline constexpr QStringView kConsole = u"PresenterConsole";
 }  // namespace kc::windows

@@ -157,6 +157,7 @@ Mediaform::Mediaform(Program& program) : Window(program, windows::kMediaPanel) {
   const DisplayPrefs display = readDisplayPrefs(program.folder());
   if (display.fullScreen) {
     if (QScreen* screen = showScreen(display)) {
+      setScreen(screen);  // the class's screen, also when screens share coordinates
       screen_ = screen->geometry();
       twips::setScale(this, twips::fitScale(screen_.size(), kWidth, kHeight));
     }

@@ -146,4 +146,34 @@ bool Countdown::waitingForStart() const {
          startSettingIs(0);
 }
 
+std::optional<int> Countdown::secondsLeft() const {
+  if (p_.seconds->isHidden()) return std::nullopt;
+  return parseWhole(p_.seconds->codes());
+}
+
+bool Countdown::isCounting() const { return p_.count->isActive(); }
+
+void Countdown::startOrResume() {
+  if (!isShow() || !secondsLeft() || isCounting()) return;
+  startTicking();
+  ensureRunning(p_.count);
+  // The number's own pause and resume go on from here as if it had been clicked.
+  armed_ = QStringLiteral("1");
+  running_ = QStringLiteral("1");
+}
+
+void Countdown::pause() {
+  if (!isShow() || !isCounting()) return;
+  if (p_.ticking) p_.ticking->setUrl(QString());
+  p_.count->stop();
+  armed_ = QStringLiteral("1");
+  running_ = QStringLiteral("0");
+}
+
+void Countdown::addSeconds(int seconds) {
+  const auto now = secondsLeft();
+  if (!isShow() || !now) return;
+  p_.seconds->setCodes(QString::number(*now + seconds));
+}
+
 }  // namespace kc

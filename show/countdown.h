@@ -12,6 +12,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <optional>
+
 class QTimer;
 class QWidget;
 
@@ -54,6 +56,16 @@ class Countdown {
 
   // Show only, manual mode: the clock has landed and its number waits for the first start.
   bool waitingForStart() const;
+
+  // The presenter console's controls (show only). Start begins a count that waits for its
+  // start or resumes a paused one; pause holds the count where it is, silencing the ticking;
+  // more time adds seconds to the number on show. Each does nothing without a number on show.
+  void startOrResume();
+  void pause();
+  void addSeconds(int seconds);
+  // The seconds on show, or nullopt while no number is on show.
+  std::optional<int> secondsLeft() const;
+  bool isCounting() const;
 
   // Hidden flags of the show, as text: "1" once the number started the count (armed), and
   // "1" running / "0" paused.

@@ -90,6 +90,8 @@ Form1::Form1(Program& program) : Window(program, windows::kShow) {
   const DisplayPrefs display = readDisplayPrefs(program.folder());
   if (display.fullScreen) {
     if (QScreen* screen = showScreen(display)) {
+      // Separate X screens share coordinates: the screen itself must be named.
+      setScreen(screen);
       screen_ = screen->geometry();
       twips::setScale(this, twips::fitScale(screen_.size(), kWidth, kHeight));
     }
@@ -596,6 +598,7 @@ void Form1::startShow() {
   }
   // Loaded now, out of sight, so the first picture question opens at once.
   step([&] { program().window(windows::kPicture); });
+  emit gameChanged();
 }
 
 QString Form1::rowText(int row) const { return texts_[row]->text(); }
@@ -653,15 +656,19 @@ void Form1::present(int questionLine, const QString& number, bool sound) {
 
 void Form1::chooseRow(int row) {
   currentRow_ = row;
+  keywordAsked_ = false;
   questionUp_ = true;
   present(puzzle::questionLine(row), QString::number(row), true);
+  emit gameChanged();
 }
 
 void Form1::chooseKeyword() {
   chude_->setBold(true);
   currentRow_ = 0;
+  keywordAsked_ = true;
   questionUp_ = true;
   present(puzzle::kKeywordQuestion, QString(), false);
+  emit gameChanged();
 }
 
 void Form1::delay() {
@@ -702,12 +709,14 @@ void Form1::hideStripQuestion() {
   questionUp_ = false;
   image2_->hide();
   cauhoi_->hide();
+  emit gameChanged();
 }
 
 void Form1::hidePanelQuestion() {
   questionUp_ = false;
   frame2_->hide();
   twips::setWidth(frame2_, presentation::kPanelClosedWidth);
+  emit gameChanged();
 }
 
 void Form1::hoverRowLabel(int row) {
@@ -760,6 +769,7 @@ void Form1::rightVerdict(int row) {
   restoreRowColours(row);
   wrong_[row]->hide();
   verdictEnd(true);
+  record(LogEntry::Kind::Right, row);
 }
 
 void Form1::wrongVerdict(int row) {
@@ -770,6 +780,7 @@ void Form1::wrongVerdict(int row) {
     cells_[row][k]->setBackColour(0);
     cells_[row][k]->setTextColour(0);
   }
+  record(LogEntry::Kind::Wrong, row);
 }
 
 void Form1::revealCell(int row, int position) {
@@ -777,6 +788,12 @@ void Form1::revealCell(int row, int position) {
   if (!cells_[row][position]->isMasked()) return;
   remember(row);
   cells_[row][position]->setMasked(false);
+  record(LogEntry::Kind::Letter, row, position);
+}
+
+void Form1::record(LogEntry::Kind kind, int row, int position) {
+  log_.push_back({kind, row, position, QTime::currentTime()});
+  emit gameChanged();
 }
 
 void Form1::remember(int row) {
@@ -802,6 +819,7 @@ bool Form1::undo() {
   // A row judged while the mouse lit it comes back in its own colours, unless the keys still
   // point at it: a highlight nobody points at would stay orange.
   if (u.cells[1].back == kHighlight && u.row != keyRow_) restoreRowColours(u.row);
+  record(LogEntry::Kind::Undone, u.row);
   return true;
 }
 
@@ -826,6 +844,7 @@ void Form1::highlightRow(int row) {
   hoverLabel4();
   hoverRowLabel(row);
   keyRow_ = row;
+  emit gameChanged();
 }
 
 void Form1::hideQuestion() {
@@ -847,9 +866,15 @@ void Form1::pressKey(int key, Qt::KeyboardModifiers modifiers) {
     keyChart_->hide();
     if (a.command == Command::KeyChart) return;
   }
+  // The console is on the teacher's screen: the class sees nothing of it, black or not.
+  if (a.command == Command::Console) {
+    toggleConsole();
+    return;
+  }
   if (a.command == Command::Blank) {
     blackout_->setVisible(!isBlanked());
     blackout_->raise();
+    emit gameChanged();
     return;
   }
   // Nothing changes behind a black screen: the class would find it changed when it comes back.
@@ -925,10 +950,37 @@ void Form1::takeFocus() {
   setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void Form1::clickClock() { countdown_->clickClock(); }
-void Form1::clickSeconds() { countdown_->clickSeconds(); }
-void Form1::timer3Tick() { countdown_->dropTick(); }
-void Form1::timer4Tick() { countdown_->countTick(); }
+void Form1::clickClock() {
+  countdown_->clickClock();
+  emit gameChanged();
+}
+void Form1::clickSeconds() {
+  countdown_->clickSeconds();
+  emit gameChanged();
+}
+void Form1::timer3Tick() {
+  const bool dropping = timers_[2]->isActive();
+  countdown_->dropTick();
+  if (dropping && !timers_[2]->isActive()) emit gameChanged();  // landed
+}
+void Form1::timer4Tick() {
+  countdown_->countTick();
+  emit gameChanged();
+}
+
+void Form1::toggleConsole() {
+  if (Window* c = program().loaded(windows::kConsole); c && c->isVisible()) {
+    program().unload(windows::kConsole);
+    return;
+  }
+  program().show(windows::kConsole);
+}
+
+void Form1::openConsoleBeside() {
+  if (!readDisplayPrefs(program().folder()).console) return;
+  if (!consoleScreen(screen())) return;
+  program().show(windows::kConsole);
+}
 
 void Form1::timer5Tick() {
   double x = 0;
@@ -1039,6 +1091,7 @@ void Form1::showEvent(QShowEvent* event) {
   // the stay-on-top rules bring it, without taking the focus.
   if (!aside_) {
     takeFocus();
+    openConsoleBeside();
     return;
   }
   aside_ = false;
@@ -1054,6 +1107,7 @@ void Form1::stayOnTop() {
 }
 
 void Form1::exitShow() {
+  program().unload(windows::kConsole);
   program().unload(windows::kShow);
   program().unload(windows::kPicture);
   program().show(windows::kMenu);

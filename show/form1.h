@@ -11,6 +11,7 @@
 #include "core/picture_box.h"
 
 #include <QString>
+#include <QTime>
 
 #include <array>
 #include <functional>
@@ -140,8 +141,14 @@ class Form1 : public Window {
   void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
   // The row the keys point at (lit with the mouse-over highlight), 0 for none.
   int highlightedRow() const { return keyRow_; }
+  // Points the keys at a row in use, as its number key does.
+  void highlightRow(int row);
   // The row whose question was presented last, 0 for none or the keyword question.
   int currentRow() const { return currentRow_; }
+  // The keyword question was presented last.
+  bool keywordAsked() const { return keywordAsked_; }
+  // A question is up and has been neither judged nor hidden.
+  bool questionUp() const { return questionUp_; }
   bool isBlanked() const;
   // Filling a screen (the Data folder's display preferences), rather than 1027 × 768.
   bool isFullScreenShow() const { return !screen_.isNull(); }
@@ -156,6 +163,20 @@ class Form1 : public Window {
   // The show receives the keys from the first press on, without a click on it first.
   void takeFocus();
 
+  // What the teacher did to the board, in order, with the time of day: verdicts, single
+  // letters shown and undos. The presenter console lists it.
+  struct LogEntry {
+    enum class Kind { Right, Wrong, Letter, Undone };
+    Kind kind;
+    int row;
+    int position;  // Letter only
+    QTime at;
+  };
+  const std::vector<LogEntry>& log() const { return log_; }
+  Countdown& countdown() const { return *countdown_; }
+  // Opens the presenter console, or closes it when it is open.
+  void toggleConsole();
+
   // Applies the style whose place in the style list is the style number: the three
   // animations and the wallpaper, stopping at the first that cannot be had.
   void applyStyle();
@@ -163,6 +184,10 @@ class Form1 : public Window {
   // clock at every draw; tests fix it.
   using StyleDraw = std::function<double()>;
   void setStyleDraw(StyleDraw draw) { styleDraw_ = std::move(draw); }
+
+ signals:
+  // The board, the question or the clock changed: what shows it elsewhere looks again.
+  void gameChanged();
 
  protected:
   // Back from being put aside: the question and clock go on where they stopped.
@@ -202,10 +227,13 @@ class Form1 : public Window {
   // Keys: the used rows are those whose label the game showed.
   bool rowUsed(int row) const;
   int neighbourRow(int direction) const;
-  void highlightRow(int row);
   void hideQuestion();
   // Keeps the row's look as it is before a verdict or a reveal changes it.
   void remember(int row);
+  void record(LogEntry::Kind kind, int row, int position = 0);
+  // On opening: the presenter console on the other screen, when there is one and the
+  // preferences want it.
+  void openConsoleBeside();
 
   QString path_;
   QString label2_;
@@ -269,6 +297,8 @@ class Form1 : public Window {
   std::vector<UndoStep> undo_;
   int keyRow_ = 0;
   int currentRow_ = 0;
+  bool keywordAsked_ = false;
+  std::vector<LogEntry> log_;
   bool questionUp_ = false;  // a question presented and neither judged nor hidden since
   QRect screen_;  // the screen the show fills; empty for the fixed window
   std::array<QWidget*, 4> margins_{};  // black bands beside the layout on a full screen

@@ -19,6 +19,7 @@ const KeyChart::Line KeyChart::kLines[] = {
     {u"Esc", u"ẩn câu hỏi"},
     {u"B, .", u"màn hình đen / hiện lại"},
     {u"Ctrl+Z, Backspace", u"hoàn tác"},
+    {u"C", u"bảng điều khiển của giáo viên"},
     {u"H, F1", u"bảng phím này"},
 };
 const int KeyChart::kLineCount = int(std::size(KeyChart::kLines));

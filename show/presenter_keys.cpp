@@ -30,6 +30,7 @@ constexpr Entry kKeys[] = {
     {Qt::Key_Backspace, Command::Undo},
     {Qt::Key_H, Command::KeyChart},
     {Qt::Key_F1, Command::KeyChart},
+    {Qt::Key_C, Command::Console},
     {Qt::Key_F5, Command::Swallow},
 };
 

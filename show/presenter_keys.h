@@ -24,6 +24,7 @@ enum class Command {
   Blank,         // B or "."
   Undo,          // Ctrl+Z or Backspace
   KeyChart,      // H or F1
+  Console,       // C: the presenter console opens or closes
 };
 
 struct Action {

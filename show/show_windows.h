@@ -1,5 +1,6 @@
 #pragma once
-// Registers the show (Form1) and its picture question window (Picshow) with the program.
+// Registers the show (Form1), its picture question window (Picshow) and the presenter
+// console with the program.
 
 namespace kc {
 class Program;

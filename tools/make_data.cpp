@@ -121,9 +121,10 @@ void generate(const QString& root) {
            {100, false, {pictures::kColourKey}});
   writeSound(at(kValue, QStringLiteral("tiktok.mp3")), sounds::ticking(kTickingSeconds), 32);
   writeSound(at(kValue, QStringLiteral("ding.mp3")), sounds::bell(), 48);
-  // Display preferences of our own: the show fills the screen, on the primary screen.
+  // Display preferences of our own: the show fills the projector (the screen that is not the
+  // primary one when there are two), and the presenter console opens on the other screen.
   writeEightBitLines(at(kValue, QStringLiteral("display.txt")),
-                     {QStringLiteral("1"), QStringLiteral("0")});
+                     {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")});
 
   // temp/
   const QStringList templ = puzzleTemplate();

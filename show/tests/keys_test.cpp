@@ -47,6 +47,7 @@ TEST(PresenterKeys, KeysNameTheirRequests) {
       {Qt::Key_Backspace, Qt::NoModifier, Command::Undo, 0},
       {Qt::Key_H, Qt::NoModifier, Command::KeyChart, 0},
       {Qt::Key_F1, Qt::NoModifier, Command::KeyChart, 0},
+      {Qt::Key_C, Qt::NoModifier, Command::Console, 0},
       {Qt::Key_F5, Qt::NoModifier, Command::Swallow, 0},
       {Qt::Key_F5, Qt::ShiftModifier, Command::Swallow, 0},
       // Not the show's: left to the window system.

@@ -118,14 +118,15 @@ TEST_F(Scale, DisplayPreferencesChooseFullScreenOrTheFixedWindow) {
     QList<QByteArray> lines;  // empty: no file at all
     bool fullScreen;
     int screen;
+    bool console;
   };
   const Case cases[] = {
-      {"no file: full screen on the primary screen", {}, true, 0},
-      {"off", {"0", "0"}, false, 0},
-      {"on, second screen", {"1", "2"}, true, 2},
-      {"missing second line", {"0"}, false, 0},
-      {"not numbers", {"yes", "left"}, true, 0},
-      {"out of range", {"7", "-3"}, true, 0},
+      {"no file: full screen on the chosen screen, console on", {}, true, 0, true},
+      {"off", {"0", "0", "0"}, false, 0, false},
+      {"on, second screen", {"1", "2", "1"}, true, 2, true},
+      {"missing second and third lines", {"0"}, false, 0, true},
+      {"not numbers", {"yes", "left", "no"}, true, 0, true},
+      {"out of range", {"7", "-3", "2"}, true, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,9 +139,13 @@ TEST_F(Scale, DisplayPreferencesChooseFullScreenOrTheFixedWindow) {
     const DisplayPrefs p = readDisplayPrefs(tp.folder());
     EXPECT_EQ(p.fullScreen, c.fullScreen);
     EXPECT_EQ(p.screen, c.screen);
+    EXPECT_EQ(p.console, c.console);
   }
-  // A screen number past the screens there are shows on the primary screen.
+  // One screen: a number past the screens there are, or 0, shows on it; there is no other
+  // screen for the console.
   EXPECT_EQ(showScreen(DisplayPrefs{true, 99}), QGuiApplication::primaryScreen());
+  EXPECT_EQ(showScreen(DisplayPrefs{}), QGuiApplication::primaryScreen());
+  EXPECT_EQ(consoleScreen(QGuiApplication::primaryScreen()), nullptr);
 }
 
 TEST_F(Scale, ShowFillsTheScreenOrKeepsTheFixedSize) {
