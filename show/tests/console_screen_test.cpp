@@ -63,6 +63,8 @@ TEST_F(ConsoleScreen, ShowOnTheProjectorConsoleOnTheLaptop) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
   EXPECT_EQ(f->screen(), projector);
   EXPECT_EQ(f->geometry(), QRect(0, 0, 1920, 1080));
+  ASSERT_NE(picshow(), nullptr);
+  EXPECT_EQ(picshow()->screen(), projector) << "a picture question shows to the class";
 
   auto* c = tp.program->loaded<PresenterConsole>(windows::kConsole);
   ASSERT_NE(c, nullptr) << "opened with the show";
@@ -97,6 +99,17 @@ TEST_F(ConsoleScreen, ShowOnTheProjectorConsoleOnTheLaptop) {
       changed += projectorBefore.pixelColor(x, y) != projectorAfter.pixelColor(x, y);
   EXPECT_GT(changed, 50) << "the letter H replaced the mask";
   EXPECT_EQ(consolePixels(projectorAfter), 0);
+
+  // Row 3 has a picture: presented from the console, it opens where the class sees it.
+  TempProgram::writePicture(tp.puzzleFolder() + QStringLiteral("/image3.jpg"), 400, 300,
+                            qRgb(0, 200, 0));
+  const QRect third = rows->visualRect(rows->model()->index(2, 0));
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, third.center());
+  QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, third.center());
+  ASSERT_EQ(f->currentRow(), 3);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(picshow()));
+  EXPECT_EQ(picshow()->screen(), projector);
+  EXPECT_EQ(c->screen(), laptop);
 }
 
 TEST_F(ConsoleScreen, PreferenceKeepsTheConsoleClosedUntilAskedFor) {
