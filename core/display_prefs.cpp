@@ -45,4 +45,10 @@ QScreen* consoleScreen(const QScreen* show) {
   return nullptr;
 }
 
+ConsoleMove consoleAfterScreenChange(const ConsoleSituation& s) {
+  if (!s.open) return s.wanted && s.otherScreen ? ConsoleMove::Open : ConsoleMove::Stay;
+  if (!s.beside) return ConsoleMove::Stay;
+  return s.otherScreen ? ConsoleMove::Place : ConsoleMove::Close;
+}
+
 }  // namespace kc

@@ -32,4 +32,17 @@ QScreen* showScreen(const DisplayPrefs& prefs);
 // show is elsewhere, else the first other screen; nullptr with a single screen.
 QScreen* consoleScreen(const QScreen* show);
 
+// What becomes of the presenter console when a screen comes or goes during the show. A console
+// that stood beside the show is closed when no other screen is left (a projector unplugged, or
+// plugged back in to mirror the teacher's screen): on the only screen the class would read the
+// answers. A rehearsal console, opened on the show's own screen, stays where the teacher put it.
+enum class ConsoleMove { Stay, Place, Close, Open };
+struct ConsoleSituation {
+  bool open = false;         // the console is open
+  bool beside = false;       // ... on a screen other than the show's
+  bool otherScreen = false;  // there is now a screen other than the show's
+  bool wanted = true;        // the preferences open it beside the show
+};
+ConsoleMove consoleAfterScreenChange(const ConsoleSituation& s);
+
 }  // namespace kc

@@ -23,10 +23,12 @@
 #include "show/picshow.h"
 #include "core/picture_box.h"
 #include "show/presentation.h"
+#include "show/presenter_console.h"
 #include "show/presenter_keys.h"
 #include "show/question_picture.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -97,6 +99,10 @@ Form1::Form1(Program& program) : Window(program, windows::kShow) {
     }
   }
   build();
+  // Queued: the screen list is settled by the time the show looks at it.
+  connect(qApp, &QGuiApplication::screenAdded, this, &Form1::followScreens, Qt::QueuedConnection);
+  connect(qApp, &QGuiApplication::screenRemoved, this, &Form1::followScreens,
+          Qt::QueuedConnection);
 }
 
 Form1::~Form1() = default;
@@ -974,6 +980,29 @@ void Form1::toggleConsole() {
     return;
   }
   program().show(windows::kConsole);
+}
+
+void Form1::followScreens() {
+  const DisplayPrefs prefs = readDisplayPrefs(program().folder());
+  if (isFullScreenShow()) {
+    QScreen* target = showScreen(prefs);
+    if (target && (target != screen() || target->geometry() != screen_)) {
+      setScreen(target);
+      fillScreen(target->geometry());
+      // The picture window took its size from the old screen: made afresh when next needed.
+      if (Window* pic = program().loaded(windows::kPicture); pic && pic->isHidden())
+        program().unload(windows::kPicture);
+    }
+  }
+  auto* console = program().loaded<PresenterConsole>(windows::kConsole);
+  const ConsoleSituation now{console && console->isVisible(), console && console->isBeside(),
+                             consoleScreen(screen()) != nullptr, prefs.console};
+  switch (consoleAfterScreenChange(now)) {
+    case ConsoleMove::Stay: break;
+    case ConsoleMove::Place: console->place(); break;
+    case ConsoleMove::Close: program().unload(windows::kConsole); break;
+    case ConsoleMove::Open: program().show(windows::kConsole); break;
+  }
 }
 
 void Form1::openConsoleBeside() {

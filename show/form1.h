@@ -176,6 +176,9 @@ class Form1 : public Window {
   Countdown& countdown() const { return *countdown_; }
   // Opens the presenter console, or closes it when it is open.
   void toggleConsole();
+  // A screen came or went: the full-screen show goes to the screen the preferences now choose
+  // and the console follows (see consoleAfterScreenChange).
+  void followScreens();
 
   // Applies the style whose place in the style list is the style number: the three
   // animations and the wallpaper, stopping at the first that cannot be had.

@@ -291,7 +291,9 @@ QString PresenterConsole::markedAnswer(int row) const {
 void PresenterConsole::place() {
   Form1* s = show();
   const QScreen* showOn = s ? s->screen() : QGuiApplication::primaryScreen();
+  beside_ = false;
   if (QScreen* other = consoleScreen(showOn)) {
+    beside_ = true;
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     setScreen(other);
     setGeometry(other->availableGeometry());

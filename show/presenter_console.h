@@ -35,6 +35,10 @@ class PresenterConsole : public Window {
 
   // Reads the show again.
   void refresh();
+  // Puts the console on a screen other than the show's, or over the show when there is none.
+  void place();
+  // The console stands on a screen other than the show's.
+  bool isBeside() const { return beside_; }
 
   QPushButton* button(Button b) const { return buttons_[std::size_t(b)]; }
   QLabel* questionLabel() const { return question_; }
@@ -60,7 +64,6 @@ class PresenterConsole : public Window {
   Form1* show() const;
   void build();
   void readPuzzle();
-  void place();
   void press(int key);
   void presentTableRow(int tableRow);
   QString rowState(int row) const;
@@ -87,6 +90,7 @@ class PresenterConsole : public Window {
   QTableWidget* rows_ = nullptr;
   QListWidget* log_ = nullptr;
   BoardCopy* board_ = nullptr;
+  bool beside_ = false;
 };
 
 }  // namespace kc

@@ -112,6 +112,25 @@ TEST_F(ConsoleScreen, ShowOnTheProjectorConsoleOnTheLaptop) {
   EXPECT_EQ(c->screen(), laptop);
 }
 
+TEST_F(ConsoleScreen, ScreensChangingMoveTheShowAndTheConsole) {
+  writeFile(tp.path(kDisplayPrefsFile), eightBit({"1", "0", "1"}));
+  Form1* f = open(puzzle());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  auto* c = tp.program->loaded<PresenterConsole>(windows::kConsole);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->isBeside());
+  // The teacher names the first screen for the show: the show goes there, filling it, and
+  // the console moves out of its way.
+  writeFile(tp.path(kDisplayPrefsFile), eightBit({"1", "1", "1"}));
+  f->followScreens();
+  settle();
+  EXPECT_EQ(f->screen(), laptop);
+  EXPECT_EQ(f->geometry(), QRect(0, 0, 1280, 800));
+  ASSERT_EQ(tp.program->loaded(windows::kConsole), c);
+  EXPECT_EQ(c->screen(), projector);
+  EXPECT_TRUE(projector->geometry().contains(c->geometry()));
+}
+
 TEST_F(ConsoleScreen, PreferenceKeepsTheConsoleClosedUntilAskedFor) {
   writeFile(tp.path(kDisplayPrefsFile), eightBit({"1", "0", "0"}));
   Form1* f = open(puzzle());

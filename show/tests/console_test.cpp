@@ -1,6 +1,7 @@
 // The presenter console: what the teacher reads on it, and that its buttons and keys play the
 // game on the show's board.
 
+#include "core/display_prefs.h"
 #include "core/players/media_player.h"
 #include "core/text/tcvn3.h"
 #include "core/text/vn_label.h"
@@ -80,6 +81,38 @@ TEST_F(ConsoleTest, OneScreenOpensNoConsoleUntilCIsPressed) {
   f->exitShow();
   settle();
   EXPECT_EQ(tp.program->loaded(windows::kConsole), nullptr);
+}
+
+TEST(ConsoleAfterScreenChange, NeverLeavesTheAnswersOnTheOnlyScreen) {
+  struct Case {
+    const char* name;
+    ConsoleSituation situation;
+    ConsoleMove move;
+  };
+  const Case cases[] = {
+      {"beside, the other screen gone", {true, true, false, true}, ConsoleMove::Close},
+      {"beside, screens still two", {true, true, true, true}, ConsoleMove::Place},
+      {"rehearsal on the show's screen", {true, false, false, true}, ConsoleMove::Stay},
+      {"rehearsal, a projector plugged in", {true, false, true, true}, ConsoleMove::Stay},
+      {"closed, a projector plugged in", {false, false, true, true}, ConsoleMove::Open},
+      {"closed, not wanted", {false, false, true, false}, ConsoleMove::Stay},
+      {"closed, one screen", {false, false, false, true}, ConsoleMove::Stay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(consoleAfterScreenChange(c.situation), c.move);
+  }
+}
+
+TEST_F(ConsoleTest, ARehearsalConsoleOutlivesAScreenChange) {
+  Form1* f = open(puzzle());
+  PresenterConsole* c = openConsole(f);
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->isBeside());
+  f->followScreens();
+  settle();
+  EXPECT_EQ(tp.program->loaded(windows::kConsole), c);
+  EXPECT_TRUE(c->isVisible());
 }
 
 TEST_F(ConsoleTest, ListsEveryAnswerWithItsKeyLetterAndTheKeyword) {
