@@ -652,10 +652,10 @@ void Form1::present(int questionLine, const QString& number, bool sound) {
   countdown_->start();
   // A picture that is there but will not decode counts as absent, exactly as the picture
   // window would judge it: it never opens a window with nothing to show.
-  if (!questionPicture(path_, number).isNull()) {
+  if (const QImage picture = questionPicture(path_, number); !picture.isNull()) {
     Window* w = program().show(windows::kPicture);
     number_ = number;
-    if (auto* pic = qobject_cast<Picshow*>(w)) pic->present();
+    if (auto* pic = qobject_cast<Picshow*>(w)) pic->present(picture);
   }
   if (sound) media_->setUrl(program().path(data::kChosenSound));
 }

@@ -156,8 +156,13 @@ void Picshow::load() {
 void Picshow::present() {
   auto* show = program().window<Form1>(windows::kShow);
   if (!show) return;
+  present(questionPicture(path_, show->number()));
+}
+
+void Picshow::present(const QImage& picture) {
+  auto* show = program().window<Form1>(windows::kShow);
+  if (!show) return;
   num_ = show->number();
-  const QImage picture = questionPicture(path_, num_);
   if (picture.isNull()) {
     closeByPicture();
     return;

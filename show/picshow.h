@@ -7,6 +7,7 @@
 #include "core/program.h"
 #include "show/countdown.h"
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -30,6 +31,8 @@ class Picshow : public Window {
   // A picture that cannot be decoded (gone or spoilt since the show looked) closes the window
   // instead: the question stays on the show as for a row without a picture.
   void present();
+  // The same with the picture the show already decoded, so a large picture is read once.
+  void present(const QImage& picture);
 
   const QString& num() const { return num_; }
   const QString& path() const { return path_; }
