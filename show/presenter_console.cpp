@@ -221,6 +221,10 @@ void PresenterConsole::readPuzzle() {
   Form1* s = show();
   if (!s) return;
   const QString path = s->path();
+  // Before the game starts (the welcome page) the show has not filled its rows: read again
+  // once it has.
+  readInGame_ = !s->chude()->isHidden();
+  keywordText_.clear();
   title_->setText(tr("Bảng điều khiển") + QStringLiteral(u" — ") +
                   tcvn3::decode(s->chude()->codes()));
   int tableRow = 0;
@@ -345,6 +349,7 @@ QString PresenterConsole::rowState(int row) const {
 void PresenterConsole::refresh() {
   Form1* s = show();
   if (!s) return;
+  if (!readInGame_ && !s->chude()->isHidden()) readPuzzle();
   for (int r = 1; r <= Form1::kRows; ++r)
     if (tableRowOf_[r] >= 0)
       if (QTableWidgetItem* item = rows_->item(tableRowOf_[r], kState)) item->setText(rowState(r));

@@ -91,6 +91,7 @@ class PresenterConsole : public Window {
   QListWidget* log_ = nullptr;
   BoardCopy* board_ = nullptr;
   bool beside_ = false;
+  bool readInGame_ = false;
 };
 
 }  // namespace kc

@@ -145,6 +145,18 @@ TEST_F(ConsoleTest, ListsEveryAnswerWithItsKeyLetterAndTheKeyword) {
   EXPECT_EQ(c->rows()->item(4, 1)->text(), QStringLiteral(u"ĐÀN"));
 }
 
+TEST_F(ConsoleTest, OpenedOnTheWelcomePageItListsTheRowsOnceTheGameStarts) {
+  PuzzleFixture p = puzzle();
+  p.welcome = 1;
+  Form1* f = open(p);
+  PresenterConsole* c = openConsole(f);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->rows()->rowCount(), 1) << "only the keyword before the game";
+  f->startShow();
+  EXPECT_EQ(c->rows()->rowCount(), 5);
+  EXPECT_EQ(c->keyword(), QStringLiteral(u"ĐÀN"));
+}
+
 TEST_F(ConsoleTest, ButtonsPlayTheGameOnTheBoard) {
   Form1* f = open(puzzle());
   PresenterConsole* c = openConsole(f);
