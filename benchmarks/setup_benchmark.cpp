@@ -27,7 +27,6 @@
 namespace {
 
 using kc::bench::PaintWatch;
-using kc::bench::waitFor;
 
 // The program with its menu loaded and shown, as when the teacher reaches for Settings.
 struct Program : kc::bench::QuietProgram {
@@ -65,15 +64,8 @@ void BM_SettingsOpenPreviewsPainted(benchmark::State& state) {
         std::initializer_list<QWidget*>{setup->flhback(), setup->flhmouse(),
                                         setup->flashCorner()},
         clock);
-    if (!waitFor(*watch)) {
-      state.SkipWithError("the previews were not painted");
-      break;
-    }
-    state.SetIterationTime(watch->seconds);
-    state.PauseTiming();
-    p.reset();
-    QCoreApplication::processEvents();
-    state.ResumeTiming();
+    if (!kc::bench::recordPaints(state, *watch, "the previews were not painted")) break;
+    kc::bench::untimed(state, [&] { p.reset(); });
   }
 }
 
@@ -83,7 +75,7 @@ BENCHMARK(BM_SettingsOpenPreviewsPainted)
     ->Repetitions(7)
     ->UseManualTime();
 
-int idle(int seconds) {
+int idle() {
   Program p;
   p.menu->openSettings();
   auto* setup = p.program->loaded<kc::Setup>(kc::windows::kSetup);
@@ -91,14 +83,14 @@ int idle(int seconds) {
     std::fprintf(stderr, "the settings screen did not open\n");
     return 1;
   }
+  auto previewsAnimating = [setup] {
+    return int(setup->flhback()->isAnimating()) + int(setup->flhmouse()->isAnimating()) +
+           int(setup->flashCorner()->isAnimating());
+  };
   // The previews on the delivered Data folder: at least one animation must be running.
-  const int running = int(setup->flhback()->isAnimating()) +
-                      int(setup->flhmouse()->isAnimating()) +
-                      int(setup->flashCorner()->isAnimating());
-  const kc::bench::IdleRun run = kc::bench::idleFor(seconds);
-  const int animating = int(setup->flhback()->isAnimating()) +
-                        int(setup->flhmouse()->isAnimating()) +
-                        int(setup->flashCorner()->isAnimating());
+  const int running = previewsAnimating();
+  const kc::bench::IdleRun run = kc::bench::idleFor();
+  const int animating = previewsAnimating();
   std::printf("settings screen idle %.1f s on %s with %d of 3 previews animating "
               "(%d at open): CPU %.2f %% of one core (target <= 3 %%)\n",
               run.seconds, qPrintable(QGuiApplication::platformName()), animating, running,
@@ -106,15 +98,15 @@ int idle(int seconds) {
   return 0;
 }
 
+void printRatios(const kc::bench::RatioReporter& reporter) {
+  std::printf("\n");
+  kc::bench::printRatio("settings open / bare window",
+                        reporter.times("BM_SettingsOpenPreviewsPainted"),
+                        reporter.times("BM_BareWindowFirstPaint"), "  (target <= 2)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return kc::bench::windowBenchmarkMain(
-      argc, argv, [] { return idle(10); },
-      [](const kc::bench::RatioReporter& reporter) {
-        std::printf("\n");
-        kc::bench::printRatio("settings open / bare window",
-                              reporter.times("BM_SettingsOpenPreviewsPainted"),
-                              reporter.times("BM_BareWindowFirstPaint"), "  (target <= 2)");
-      });
+  return kc::bench::windowBenchmarkMain(argc, argv, idle, printRatios);
 }

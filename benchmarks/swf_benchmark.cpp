@@ -10,7 +10,7 @@
 //                          (targets <= 3 % and <= 150 MB, as for the GIF look).
 // Run the idle comparison under xvfb-run with QT_QPA_PLATFORM=xcb for real windows.
 
-#include "benchmarks/ratio_reporter.h"
+#include "benchmarks/window_benchmark.h"
 #include "core/data_folder.h"
 #include "swf/movie.h"
 #include "swf/player.h"
@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -33,7 +32,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <numbers>
 #include <random>
 
@@ -153,11 +151,6 @@ BENCHMARK(BM_SwfPlayerFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // ---- the idle show ---------------------------------------------------------------------------
 
-QString programFolder() {
-  const QByteArray env = qgetenv("KELVORA_PROGRAM_DIR");
-  return env.isEmpty() ? QStringLiteral(KELVORA_PROGRAM_DIR) : QString::fromLocal8Bit(env);
-}
-
 bool copyFolder(const QString& from, const QString& to) {
   QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                   QDirIterator::Subdirectories);
@@ -173,7 +166,7 @@ bool copyFolder(const QString& from, const QString& to) {
 // A program folder like the built one whose three animation selections are our Flash movies, or
 // (flash false) the delivered GIFs: the first of each folder by name.
 bool makeProgram(const QString& folder, bool flash) {
-  const QString built = programFolder();
+  const QString built = kc::bench::programFolder();
   if (!QDir().mkpath(folder + QStringLiteral("/Data")) ||
       !copyFolder(built + QStringLiteral("/Data"), folder + QStringLiteral("/Data")))
     return false;
@@ -260,22 +253,14 @@ int idleComparison() {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  bool idleMode = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--idle") == 0) idleMode = true;
-  QGuiApplication app(argc, argv);
-  if (idleMode) return idleComparison();
-
-  benchmark::Initialize(&argc, argv);
-  kc::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+void printRatios(const kc::bench::RatioReporter& reporter) {
   std::printf("\n");
   kc::bench::printRatio("Flash frame / QPainter same paths", reporter.times("BM_SwfPlayerFrame"),
                         reporter.times("BM_QPainterSamePaths"), "");
-  benchmark::Shutdown();
-  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return kc::bench::windowBenchmarkMain(argc, argv, idleComparison, printRatios);
 }

@@ -1,0 +1,107 @@
+#pragma once
+// What the benchmarks of the program's windows share: the program opened on the built folder
+// with nobody to answer its dialogs, a watch on the windows' first paints, a bare window as the
+// baseline, the idle measurement, and their main().
+
+#include "benchmarks/ratio_reporter.h"
+#include "core/players/players.h"
+#include "core/program.h"
+#include "core/services.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class QWidget;
+
+namespace kc::bench {
+
+// Every dialog answered with nothing: a benchmark has no one to click.
+class QuietServices : public Services {
+ public:
+  void message(const QString&, MessageIcon) override {}
+  std::optional<QString> openFile(const FileDialogRequest&) override { return {}; }
+  std::optional<QString> saveFile(const FileDialogRequest&) override { return {}; }
+  std::optional<std::int32_t> chooseColour(std::int32_t) override { return {}; }
+};
+
+// The built program folder, or KELVORA_PROGRAM_DIR when set (swf_benchmark runs the show on
+// program folders of its own that way).
+QString programFolder();
+
+// The program on programFolder() with real players; the benchmark registers its windows.
+struct QuietProgram {
+  QuietServices services;
+  QtPlayers players;
+  std::unique_ptr<Program> program;
+
+  QuietProgram();
+  // Runs the windows' deferred deletions too, so the next run starts from a clean slate.
+  ~QuietProgram();
+};
+
+// Counts the watched widgets' first paints and notes when the last of them came (on `clock`):
+// the polling loop that waits for it may go on to run later work (decorations loading after the
+// board is painted) before it looks, which is not part of the time to the paint.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(std::initializer_list<QWidget*> widgets, const QElapsedTimer& clock);
+  bool done() const { return left_ == 0; }
+  double seconds = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  const QElapsedTimer& clock_;
+  int left_;
+};
+
+// Waits for the watched paints (10 s at the most) and makes their time the iteration's; false,
+// with the run marked failed with `failure`, if they never came.
+bool recordPaints(benchmark::State& state, const PaintWatch& watch, const char* failure);
+
+// Runs `work` and the events it posts outside the iteration's time: the clearing up after a
+// measured step, or the setting up before one.
+template <class Work>
+void untimed(benchmark::State& state, Work work) {
+  state.PauseTiming();
+  work();
+  QCoreApplication::processEvents();
+  state.ResumeTiming();
+}
+
+// The baseline of a window's time to its first paint: a bare Qt window of the same size and
+// flags, from its creation to its first paint.
+void bareWindowFirstPaint(benchmark::State& state, QSize size, Qt::WindowFlags flags = Qt::Window);
+
+// utime + stime of this process, in seconds.
+double cpuSeconds();
+// The most resident memory this process has had, in kB (-1 if unknown).
+long peakRssKb();
+
+struct IdleRun {
+  double seconds = 0;     // how long the event loop ran
+  double cpuPercent = 0;  // of one core, meanwhile
+};
+// How long --idle leaves the windows alone.
+inline constexpr int kIdleSeconds = 10;
+// The open windows left alone: a second to settle first (the first paints and the animations'
+// first decode are not idling), then the event loop for `seconds`.
+IdleRun idleFor(int seconds = kIdleSeconds);
+
+// main() of a window benchmark: offscreen and GStreamer unless the environment says otherwise,
+// and a QApplication; with --idle only `idle` runs (its result is the exit code), otherwise the
+// benchmarks, after which `ratios` prints the ratios of their medians.
+int windowBenchmarkMain(int argc, char** argv, const std::function<int()>& idle,
+                        const std::function<void(const RatioReporter&)>& ratios);
+
+}  // namespace kc::bench
