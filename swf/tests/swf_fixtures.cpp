@@ -19,6 +19,27 @@ swfw::MovieWriter squareMovie() {
   return w;
 }
 
+QByteArray MovingSquare::movie(swfw::Compression compression) const {
+  swfw::MovieWriter movie(stage, frameRate);
+  movie.setBackground(ground);
+  swfw::Shape square;
+  square.fills = {swfw::FillStyle::solid(colour)};
+  square.rect(QRect(0, 0, side * kPx, side * kPx), 1);
+  movie.defineShape(1, 1, square);
+  for (int f = 0; f < frames; ++f) {
+    swfw::Place p;
+    p.depth = 1;
+    p.matrix = swfw::Matrix::translate((start.x() + step * f) * kPx, start.y() * kPx);
+    if (f == 0)
+      p.character = 1;
+    else
+      p.move = true;
+    movie.placeObject2(p);
+    movie.showFrame();
+  }
+  return movie.finish(compression);
+}
+
 std::shared_ptr<const Movie> load(const QByteArray& bytes) {
   LoadResult r = loadMovie(bytes);
   if (!r.error.isEmpty() || !r.movie)

@@ -7,6 +7,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRectF>
+#include <QSize>
 
 #include <memory>
 
@@ -16,6 +19,23 @@ inline constexpr int kPx = 20;  // twips per pixel
 
 // A 100 x 100 px stage: a red square from (20,20) to (80,80) px on a white background.
 swfw::MovieWriter squareMovie();
+
+// A square sliding right over a plain stage by the same step each frame, the first frame
+// placing it and the others moving it: what tests of a frame's pixels check against. Lengths
+// in pixels.
+struct MovingSquare {
+  QSize stage;
+  int frameRate = 12;
+  QColor ground, colour;
+  int side = 10;
+  QPoint start;  // the square's top left on the first frame
+  int step = 0;  // how far right it moves each frame
+  int frames = 1;
+
+  // Where the square lies on frame `frame`, counted from 0.
+  QRectF on(int frame) const { return QRectF(start.x() + step * frame, start.y(), side, side); }
+  QByteArray movie(swfw::Compression compression = swfw::Compression::None) const;
+};
 
 // Loads bytes that must read cleanly.
 std::shared_ptr<const Movie> load(const QByteArray& bytes);

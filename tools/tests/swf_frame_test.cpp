@@ -2,7 +2,7 @@
 // becomes a PNG with the pixels its geometry predicts; bad arguments and bad movies give a
 // message and a non-zero exit, and no picture.
 
-#include "tools/swf_writer.h"
+#include "swf/tests/swf_fixtures.h"
 
 #include <QFile>
 #include <QImage>
@@ -14,38 +14,19 @@
 namespace kc {
 namespace {
 
-constexpr int kTwips = 20;
 const QColor kGround(20, 40, 160);
 const QColor kSquare(230, 30, 30);
 
 // A 40 × 30 stage on a blue ground: a red 10 × 10 square at (5, 10) on frame 1, moved 20
 // pixels right on frame 2.
-QByteArray twoFrames() {
-  swfw::MovieWriter movie(QSize(40, 30), 12);
-  movie.setBackground(kGround);
-  swfw::Shape square;
-  square.fills = {swfw::FillStyle::solid(kSquare)};
-  square.rect(QRect(0, 0, 10 * kTwips, 10 * kTwips), 1);
-  movie.defineShape(1, 1, square);
-  for (int f = 0; f < 2; ++f) {
-    swfw::Place p;
-    p.depth = 1;
-    p.matrix = swfw::Matrix::translate((5 + 20 * f) * kTwips, 10 * kTwips);
-    if (f == 0)
-      p.character = 1;
-    else
-      p.move = true;
-    movie.placeObject2(p);
-    movie.showFrame();
-  }
-  return movie.finish();
-}
+const swf::testing::MovingSquare kTwoFrames{QSize(40, 30), 12, kGround, kSquare, 10,
+                                            QPoint(5, 10), 20, 2};
 
 class SwfFrameTool : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    movie_ = write("two frames.swf", twoFrames());
+    movie_ = write("two frames.swf", kTwoFrames.movie());
   }
 
   QString write(const QString& name, const QByteArray& bytes) {

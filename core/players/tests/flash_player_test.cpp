@@ -2,6 +2,7 @@
 #include "core/players/tests/media_fixtures.h"
 #include "swf/player.h"
 #include "swf/movie.h"
+#include "swf/tests/swf_fixtures.h"
 #include "tools/swf_writer.h"
 
 #include <QCoreApplication>
@@ -480,33 +481,19 @@ TEST_F(FlashPlayerTest, TimerRunsOnlyWhileShownAndPlaying) {
 
 // ---- Flash movies -----------------------------------------------------------------------
 
-constexpr int kTwips = 20;
-
 // A 100 × 50 stage at 10 frames a second on a blue ground (which the control never paints): a
 // red 20 × 20 square at y 15 that moves 30 pixels right each frame, from x 10.
+const swf::testing::MovingSquare kMovingSquare{QSize(100, 50), 10, kBlue, kRed, 20,
+                                               QPoint(10, 15), 30, 3};
+
 QByteArray movingSquare(int frames = 3, swfw::Compression compression = swfw::Compression::None) {
-  swfw::MovieWriter movie(QSize(100, 50), 10);
-  movie.setBackground(kBlue);
-  swfw::Shape square;
-  square.fills = {swfw::FillStyle::solid(kRed)};
-  square.rect(QRect(0, 0, 20 * kTwips, 20 * kTwips), 1);
-  movie.defineShape(1, 1, square);
-  for (int f = 0; f < frames; ++f) {
-    swfw::Place p;
-    p.depth = 1;
-    p.matrix = swfw::Matrix::translate((10 + 30 * f) * kTwips, 15 * kTwips);
-    if (f == 0)
-      p.character = 1;
-    else
-      p.move = true;
-    movie.placeObject2(p);
-    movie.showFrame();
-  }
-  return movie.finish(compression);
+  swf::testing::MovingSquare m = kMovingSquare;
+  m.frames = frames;
+  return m.movie(compression);
 }
 
 // Where the square of frame `frame` lies in the stage.
-QRectF squareOn(int frame) { return QRectF(10 + 30 * frame, 15, 20, 20); }
+QRectF squareOn(int frame) { return kMovingSquare.on(frame); }
 
 // The frame our SWF player draws after `steps` steps, as the control should show it.
 QImage expectedFrame(const QByteArray& bytes, int steps, QSize size) {
