@@ -49,6 +49,13 @@ PuzzleFixture simplePuzzle(int rows) {
   return p;
 }
 
+PuzzleFixture fourRowPuzzle() {
+  return {.rows = 4,
+          .answers = {"HANOI", "HUE", "VINH", "   CAT"},
+          .questions = {"a", "b", "c", "d"},
+          .specials = {2, 1, 3, 5}};
+}
+
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
 void rightPress(QWidget* w) { QTest::mousePress(w, Qt::RightButton, {}, w->rect().center()); }

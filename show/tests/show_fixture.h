@@ -34,6 +34,10 @@ class ShowTest : public ::testing::Test {
 // A puzzle with `rows` rows "ROWr..." and questions "Qr".
 PuzzleFixture simplePuzzle(int rows);
 
+// Four short rows of different lengths (the last one indented by blanks), each with its key
+// cell at another place, and questions "a".."d": rows that verdicts and hints tell apart.
+PuzzleFixture fourRowPuzzle();
+
 // Mouse actions as the teacher does them.
 void click(QWidget* w);
 void rightPress(QWidget* w);

@@ -42,12 +42,7 @@ Board boardOf(const Form1* f) {
 class Undo : public ShowTest {
  protected:
   void SetUp() override {
-    PuzzleFixture p;
-    p.rows = 4;
-    p.answers = {"HANOI", "HUE", "VINH", "   CAT"};
-    p.questions = {"a", "b", "c", "d"};
-    p.specials = {2, 1, 3, 5};
-    puzzlePath = tp.writePuzzle(QStringLiteral("p.txt"), p);
+    puzzlePath = tp.writePuzzle(QStringLiteral("p.txt"), fourRowPuzzle());
     f = openPath(puzzlePath);
   }
   Form1* f = nullptr;

@@ -16,12 +16,7 @@ namespace {
 class Verdicts : public ShowTest {
  protected:
   void SetUp() override {
-    PuzzleFixture p;
-    p.rows = 4;
-    p.answers = {"HANOI", "HUE", "VINH", "   CAT"};
-    p.questions = {"a", "b", "c", "d"};
-    p.specials = {2, 1, 3, 5};
-    f = open(p);
+    f = open(fourRowPuzzle());
   }
   enum class Look { Normal, Black };
   // Checks cells 1..18 of a row: masked or not, and their colours (the key cell in the key
