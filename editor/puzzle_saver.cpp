@@ -45,30 +45,30 @@ SaveOutcome savePuzzleAs(const QString& templatePath, const QString& workingCopy
   if (!fresh && !FileExists(workingCopy)) {
     // A template that is there but could not be copied (a full disk) is not a missing one.
     if (!copied.message.isEmpty()) return {Kind::NotWritable, workingCopy, {}, copied.message};
-    return {Kind::NoTemplate, templatePath};
+    return {Kind::NoTemplate, templatePath, {}, {}};
   }
   if (const auto problem = checkLines(workingCopy))
-    return {*problem, fresh ? templatePath : workingCopy};
+    return {*problem, fresh ? templatePath : workingCopy, {}, {}};
   if (QString problem = writeAll(workingCopy, puzzle::saveAsWrites(values)); !problem.isEmpty())
     return {Kind::NotWritable, workingCopy, {}, problem};
 
   const auto target =
       services.saveFile(FileDialogRequest{kPuzzleFilter.toString(), kPuzzleDialogTitle.toString(),
                                           proposedName, QStringLiteral("txt")});
-  if (!target) return {Kind::Cancelled, {}};
+  if (!target) return {Kind::Cancelled, {}, {}, {}};
   if (const WriteOutcome copied = copyFileAtomically(workingCopy, *target); !copied)
     return {Kind::NotWritable, *target, *target, copied.message};
-  return {Kind::Saved, *target, *target};
+  return {Kind::Saved, *target, *target, {}};
 }
 
 SaveOutcome savePuzzle(const QString& openFile, const puzzle::PuzzleValues& values) {
   using Kind = SaveOutcome::Kind;
-  if (openFile.isEmpty()) return {Kind::NoOpenFile, {}};
-  if (!FileExists(openFile)) return {Kind::Unreadable, openFile};
-  if (const auto problem = checkLines(openFile)) return {*problem, openFile};
+  if (openFile.isEmpty()) return {Kind::NoOpenFile, {}, {}, {}};
+  if (!FileExists(openFile)) return {Kind::Unreadable, openFile, {}, {}};
+  if (const auto problem = checkLines(openFile)) return {*problem, openFile, {}, {}};
   if (QString problem = writeAll(openFile, puzzle::saveWrites(values)); !problem.isEmpty())
     return {Kind::NotWritable, openFile, {}, problem};
-  return {Kind::Saved, openFile};
+  return {Kind::Saved, openFile, {}, {}};
 }
 
 QString failureMessage(const SaveOutcome& o) {

@@ -262,7 +262,9 @@ TEST_F(Save, FailuresAreReported) {
     ASSERT_EQ(tp.services.messages.size(), 1);
     const QString text = tp.services.messages[0].text;
     EXPECT_EQ(tp.services.messages[0].icon, MessageIcon::Warning);
-    if (!c.namedFile.isEmpty()) EXPECT_TRUE(text.contains(c.namedFile)) << text.toStdString();
+    if (!c.namedFile.isEmpty()) {
+      EXPECT_TRUE(text.contains(c.namedFile)) << text.toStdString();
+    }
     EXPECT_TRUE(text.contains(c.mentions)) << text.toStdString();
     EXPECT_EQ(tp.services.saveRequests.size(), c.dialogShown ? 1 : 0);
     EXPECT_EQ(readFile(shortFile), shortBefore);  // nothing half-written

@@ -86,8 +86,10 @@ TEST_F(SwfFrameTool, RendersTheAskedFrameWhereGeometryPutsIt) {
     const QPointF other(square.center().x() + (c.frame == 1 ? 20 : -20) * s, square.center().y());
     EXPECT_EQ(pixel(other), kGround);
     // The bands beside a stage of another aspect hold nothing.
-    if (c.stage.top() > 0) EXPECT_EQ(pixel({1, 1}).alpha(), 0);
-    if (c.stage.left() > 0) EXPECT_EQ(pixel({1, 1}).alpha(), 0);
+    // A band above or beside the stage is see-through.
+    if (c.stage.top() > 0 || c.stage.left() > 0) {
+      EXPECT_EQ(pixel({1, 1}).alpha(), 0);
+    }
   }
 }
 
