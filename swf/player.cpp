@@ -789,6 +789,17 @@ struct Player::Impl {
     return Qt::NoBrush;
   }
 
+  // The item cannot put a pixel inside `drawn` (device pixels). Its bounds include its
+  // strokes; anti-aliasing and hairlines reach a pixel or two further. Strokes that keep their
+  // width whatever the scale can reach further still, so such items are always drawn.
+  bool outside(const Item& it, const QTransform& view, const QRectF& drawn) const {
+    if (drawn.isEmpty()) return false;
+    for (const DrawOp& op : it.drawing->ops)
+      if (op.stroke && (op.line.noHScale || op.line.noVScale)) return false;
+    const QRectF r = (it.world * view).mapRect(it.drawing->bounds).adjusted(-4, -4, 4, 4);
+    return !r.intersects(drawn);
+  }
+
   void paintItem(QPainter& painter, const Item& it, const QTransform& view) const {
     const QTransform world = it.world * view;
     if (!world.isInvertible()) return;  // scaled to nothing
@@ -889,6 +900,9 @@ void Player::render(QPainter& painter, const QRectF& target, bool paintBackgroun
   // Stage twips -> target: scale to pixels, then to the show-all area.
   const QTransform view = QTransform::fromScale(s / 20, s / 20) *
                           QTransform::fromTranslate(area.x(), area.y()) * base;
+  // Shapes wholly outside the part being drawn are passed over: a step redraws a small part of
+  // a large stage, and the rasteriser would otherwise walk every outline on it.
+  const QRectF drawn = base.mapRect(painter.clipBoundingRect());
   int mask = -1;
   bool saved = false;
   for (const Item& it : d->flat.items) {
@@ -903,6 +917,7 @@ void Player::render(QPainter& painter, const QRectF& target, bool paintBackgroun
         for (const QPainterPath& p : d->flat.masks[size_t(mask)]) painter.setClipPath(p, Qt::IntersectClip);
       }
     }
+    if (d->outside(it, view, drawn)) continue;
     d->paintItem(painter, it, view);
   }
   if (saved) painter.restore();

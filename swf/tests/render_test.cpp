@@ -211,6 +211,65 @@ TEST(swf_render, LayersDrawInFileOrder) {
   EXPECT_PIXEL(img, 50, 30, kBlue);       // the later layer over the stroke
 }
 
+// Drawing only part of the frame (a step redraws what changed) gives exactly the pixels of the
+// whole frame there: shapes are passed over only when none of their pixels can fall in it,
+// strokes and a scaled, letterboxed target included.
+TEST(swf_render, PartOfTheFrameMatchesTheWholeFrame) {
+  MovieWriter w(QSize(100, 100), 12);
+  Shape left;
+  left.fills = {FillStyle::solid(Qt::red)};
+  left.rect(QRect(10 * kPx, 10 * kPx, 20 * kPx, 20 * kPx), 1);
+  w.defineShape(1, 2, left);
+  Shape right;
+  right.fills = {FillStyle::solid(Qt::blue)};
+  right.rect(QRect(70 * kPx, 60 * kPx, 20 * kPx, 20 * kPx), 1);
+  w.defineShape(2, 2, right);
+  Shape framed;  // a 10-pixel stroke reaches 5 pixels past the square's edge
+  swfw::LineStyle thick;
+  thick.width = 10 * kPx;
+  thick.color = Qt::black;
+  framed.lines = {thick};
+  framed.rect(QRect(40 * kPx, 40 * kPx, 10 * kPx, 10 * kPx), 0, 1);
+  w.defineShape(3, 2, framed);
+  for (int id = 1; id <= 3; ++id) w.placeObject2(Place::newAt(id, id));
+  w.showFrame();
+  Player player(load(w.finish()));
+  const QSize size(200, 150);  // stage shown at 1.5, 25 pixels in from the left
+  const QImage whole = renderFrame(player, size);
+
+  struct Case {
+    const char* name;
+    QRect part;
+    bool ink;  // the whole frame has something there
+  };
+  const Case cases[] = {
+      {"around the red square only", QRect(30, 0, 60, 60), true},
+      {"around the blue square only", QRect(120, 80, 80, 70), true},
+      {"only the stroke, past its square", QRect(103, 60, 8, 30), true},
+      {"nothing at all", QRect(150, 0, 50, 50), false},
+      {"everything", QRect(QPoint(), size), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      p.setClipRect(c.part);
+      player.render(p, QRectF(QPointF(), QSizeF(size)), false);
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0, inked = 0;
+    for (int y = c.part.top(); y <= c.part.bottom(); ++y)
+      for (int x = c.part.left(); x <= c.part.right(); ++x) {
+        differing += img.pixel(x, y) != whole.pixel(x, y);
+        inked += qAlpha(whole.pixel(x, y)) != 0;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(inked > 0, c.ink);
+  }
+}
+
 TEST(swf_render, MaskCutsOnlyTheDepthsItCovers) {
   MovieWriter w(QSize(100, 100), 12);
   Shape mask;
