@@ -10,7 +10,9 @@
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSemaphore>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -415,7 +417,16 @@ struct FlashPlayer::Stage {
                        frame.rect();
     if (area.isEmpty()) return {};
     if (scratch.size() != size) scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    draw(scratch, area);
+    // Drawn on a thread of the global pool while this one waits. Called from here, Qt's
+    // raster engine splits every large fill across that pool and waits for the pieces: dozens
+    // of thread wake-ups a step, which cost more than the fills. On a pool thread it fills in
+    // one piece. Nothing else touches the player or the picture meanwhile.
+    QSemaphore drawn;
+    QThreadPool::globalInstance()->start([&] {
+      draw(scratch, area);
+      drawn.release();
+    });
+    drawn.acquire();
 
     QRegion differs;
     const int x0 = area.left() / kStageTile * kStageTile;
