@@ -392,13 +392,26 @@ struct FlashPlayer::Stage {
     player->render(p, QRectF(QPointF(), QSizeF(into.size())), false);
   }
 
+  // draw(), on a thread of the global pool while this one waits. Called from the GUI thread,
+  // Qt's raster engine splits every large fill across that pool and waits for the pieces:
+  // dozens of thread wake-ups a frame, which cost more than the fills. On a pool thread it
+  // fills in one piece. Nothing else touches the player or the picture meanwhile.
+  void drawInOnePiece(QImage& into, const QRect& area) const {
+    QSemaphore drawn;
+    QThreadPool::globalInstance()->start([&] {
+      draw(into, area);
+      drawn.release();
+    });
+    drawn.acquire();
+  }
+
   bool isDrawnFor(const QSize& size) const { return !frame.isNull() && frame.size() == size; }
 
   // The whole frame, drawn afresh.
   void drawAll(const QSize& size) {
     frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
     scratch = QImage();
-    draw(frame, frame.rect());
+    drawInOnePiece(frame, frame.rect());
   }
 
   // After the player stepped: draws again only the control pixels the step may have changed
@@ -417,16 +430,7 @@ struct FlashPlayer::Stage {
                        frame.rect();
     if (area.isEmpty()) return {};
     if (scratch.size() != size) scratch = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    // Drawn on a thread of the global pool while this one waits. Called from here, Qt's
-    // raster engine splits every large fill across that pool and waits for the pieces: dozens
-    // of thread wake-ups a step, which cost more than the fills. On a pool thread it fills in
-    // one piece. Nothing else touches the player or the picture meanwhile.
-    QSemaphore drawn;
-    QThreadPool::globalInstance()->start([&] {
-      draw(scratch, area);
-      drawn.release();
-    });
-    drawn.acquire();
+    drawInOnePiece(scratch, area);
 
     QRegion differs;
     const int x0 = area.left() / kStageTile * kStageTile;
