@@ -105,6 +105,8 @@ class Maker : public Window {
 
   // Unsaved work: typed since the last Open, save or recovery.
   bool modified() const { return modified_; }
+  // Work the teacher did that the next save writes (here or in the welcome page settings).
+  void markModified();
   // Before the teacher's work is left behind (leaving, opening another puzzle, the program
   // closing): with unsaved changes asks save, discard or cancel. True when the caller may go
   // on; a save that fails or a cancel keeps the work and answers false.
@@ -176,7 +178,6 @@ class Maker : public Window {
   void setCellColours(CellLabel* c, std::optional<std::int32_t> back,
                       std::optional<std::int32_t> text);
   QString readLine(int line) const;
-  void markModified();
   void colourRow(int row);
   align::Rows alignRows() const;
   void setAlignRows(const align::Rows& rows);

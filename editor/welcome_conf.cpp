@@ -53,6 +53,8 @@ WelcomeConf::WelcomeConf(Program& program) : Window(program, windows::kWelcomeCo
   check1_->setObjectName(QStringLiteral("Check1"));
   check1_->setFont(makeFont(FontSpec{FontFace::VnTime, 12}));
   twips::place(check1_, 180, 870, 3255, 495);
+  // Only the teacher's own clicks and keys count: values set while loading are not work.
+  connect(check1_, &QCheckBox::clicked, this, &WelcomeConf::noteEdit);
 
   for (int i = 0; i < 6; ++i) {
     auto* t = new VnLineEdit(this, FontSpec{FontFace::VnTime, 15.75});
@@ -61,6 +63,7 @@ WelcomeConf::WelcomeConf(Program& program) : Window(program, windows::kWelcomeCo
     t->setCodes(puzzle::kDefaultWelcome[i].toString());
     const Place& p = kTextPlaces[i];
     twips::place(t, p.left, p.top, p.width, p.height);
+    connect(t, &QLineEdit::textEdited, this, &WelcomeConf::noteEdit);
     texts_[i] = t;
   }
 
@@ -107,6 +110,11 @@ void WelcomeConf::choosePresentation() {
   if (!chosen) return;
   // The link is puzzle text: the name is kept in codes like every other value of the file.
   label1_->setCodes(tcvn3::encode(GetFileName(*chosen)));
+  noteEdit();
+}
+
+void WelcomeConf::noteEdit() {
+  if (Maker* editor = program().loaded<Maker>(windows::kEditor)) editor->markModified();
 }
 
 void WelcomeConf::ok() { hide(); }

@@ -46,6 +46,9 @@ class WelcomeConf : public Window {
   const QString& dialogFilter() const { return filter_; }
 
  private:
+  // The teacher changed a value that the editor's next save writes: that is unsaved work.
+  void noteEdit();
+
   VnLabel* label1_ = nullptr;
   QCheckBox* check1_ = nullptr;
   std::array<VnLineEdit*, 6> texts_{};

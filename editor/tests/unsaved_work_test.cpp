@@ -6,13 +6,16 @@
 #include "shell/menu.h"
 #include "shell/shell_windows.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 #include <csignal>
+#include <functional>
 
 namespace kc::testing {
 namespace {
@@ -98,6 +101,42 @@ TEST_F(Unsaved, NothingTypedNothingAsked) {
   editor().open();
   editor().leave();
   EXPECT_TRUE(tp.services.questions.isEmpty());
+}
+
+// The welcome page settings are saved with the puzzle: changing them is unsaved work too, and
+// leaving asks. Opening the settings of a freshly opened puzzle is not.
+TEST_F(Unsaved, WelcomeSettingsEditsAreUnsavedWork) {
+  PuzzleFixture f;
+  f.answers = QStringList{QStringLiteral("MOT"), QStringLiteral("HAI"), QStringLiteral("BA")};
+  const QString path = tp.writePuzzle(QStringLiteral("a.txt"), f, true);
+  struct Case {
+    const char* name;
+    std::function<void(WelcomeConf&)> edit;
+  };
+  const Case cases[] = {
+      {"a welcome line typed", [](WelcomeConf& w) { QTest::keyClicks(w.text(2), "x"); }},
+      {"the welcome page switched on",
+       [](WelcomeConf& w) { QTest::mouseClick(w.check1(), Qt::LeftButton); }},
+      {"a presentation chosen",
+       [this](WelcomeConf& w) {
+         tp.services.queueOpen(QStringLiteral("/lessons/bai1.pptx"));
+         w.choosePresentation();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (editor().modified()) tp.services.queueSaveChoice(SaveChoice::Discard);
+    openPuzzle(path);
+    editor().showWelcomeSettings();
+    ASSERT_FALSE(editor().modified()) << "the settings opened with the puzzle's values";
+    c.edit(welcome());
+    EXPECT_TRUE(editor().modified());
+  }
+  // Leaving now asks, and saving writes the last edit.
+  tp.services.queueSaveChoice(SaveChoice::Save);
+  editor().leave();
+  EXPECT_EQ(tp.services.questions.last(), Maker::kSaveQuestion.toString());
+  EXPECT_EQ(readLines(path).value(39), QStringLiteral("bai1.pptx"));
 }
 
 TEST_F(Unsaved, DiscardThenCancelledOpenKeepsTheWorkUnsaved) {
