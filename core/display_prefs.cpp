@@ -4,9 +4,11 @@
 #include "core/line_store.h"
 #include "core/numbers.h"
 #include "core/steps.h"
+#include "core/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace kc {
 
@@ -35,6 +37,19 @@ QScreen* showScreen(const DisplayPrefs& prefs) {
   for (QScreen* s : screens)
     if (s != primary) return s;
   return primary;
+}
+
+QRect takeClassScreen(QWidget* window, const QString& programFolder, int widthTwips,
+                      int heightTwips) {
+  const DisplayPrefs display = readDisplayPrefs(programFolder);
+  if (!display.fullScreen) return {};
+  QScreen* screen = showScreen(display);
+  if (!screen) return {};
+  // Separate X screens share coordinates: the screen itself must be named.
+  window->setScreen(screen);
+  const QRect geometry = screen->geometry();
+  twips::setScale(window, twips::fitScale(geometry.size(), widthTwips, heightTwips));
+  return geometry;
 }
 
 QScreen* consoleScreen(const QScreen* show) {

@@ -10,10 +10,12 @@
 //           it closed until asked for.
 // A missing file, line or number means the default: full screen, chosen screen, console on.
 
+#include <QRect>
 #include <QString>
 #include <QStringView>
 
 class QScreen;
+class QWidget;
 
 namespace kc {
 
@@ -28,6 +30,14 @@ struct DisplayPrefs {
 DisplayPrefs readDisplayPrefs(const QString& programFolder);
 // The screen the preferences name; the chosen one for 0 or a screen that is not there.
 QScreen* showScreen(const DisplayPrefs& prefs);
+// For a window that shows to the class (the show, its picture window, the media panel): with
+// full screen on, puts the window on the class's screen and gives it the factor by which its
+// layout of widthTwips x heightTwips fills that screen. Call before any control is placed, so
+// every place and font is made at the size it is drawn. Returns the screen's geometry, or an
+// empty rectangle for the fixed window.
+QRect takeClassScreen(QWidget* window, const QString& programFolder, int widthTwips,
+                      int heightTwips);
+
 // Where the presenter console goes while the show is on `show`: the primary screen when the
 // show is elsewhere, else the first other screen; nullptr with a single screen.
 QScreen* consoleScreen(const QScreen* show);

@@ -89,15 +89,7 @@ Form1::Form1(Program& program) : Window(program, windows::kShow) {
   prefetch_.start(early);
   // Full screen, the whole layout takes one larger factor before any control is placed, so
   // every place and font is made at the size it is drawn.
-  const DisplayPrefs display = readDisplayPrefs(program.folder());
-  if (display.fullScreen) {
-    if (QScreen* screen = showScreen(display)) {
-      // Separate X screens share coordinates: the screen itself must be named.
-      setScreen(screen);
-      screen_ = screen->geometry();
-      twips::setScale(this, twips::fitScale(screen_.size(), kWidth, kHeight));
-    }
-  }
+  screen_ = takeClassScreen(this, program.folder(), kWidth, kHeight);
   build();
   // Queued: the screen list is settled by the time the show looks at it.
   connect(qApp, &QGuiApplication::screenAdded, this, &Form1::followScreens, Qt::QueuedConnection);

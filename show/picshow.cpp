@@ -34,14 +34,7 @@ Picshow::Picshow(Program& program) : Window(program, windows::kPicture) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QStringLiteral("Kelvora Crossword"));
   // Full screen, it covers the class's screen as the show does, by the same factor.
-  const DisplayPrefs display = readDisplayPrefs(program.folder());
-  if (display.fullScreen) {
-    if (QScreen* screen = showScreen(display)) {
-      setScreen(screen);  // the class's screen, also when screens share coordinates
-      screen_ = screen->geometry();
-      twips::setScale(this, twips::fitScale(screen_.size(), kWidth, kHeight));
-    }
-  }
+  screen_ = takeClassScreen(this, program.folder(), kWidth, kHeight);
   build();
 }
 
