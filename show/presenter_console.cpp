@@ -202,8 +202,7 @@ void PresenterConsole::build() {
   connect(rows_, &QTableWidget::cellClicked, this, [this](int tableRow, int) {
     // One click points the show's highlight at the row, as its number key does.
     Form1* s = show();
-    for (int r = 1; r <= Form1::kRows; ++r)
-      if (s && tableRowOf_[r] == tableRow) s->highlightRow(r);
+    if (const int r = rowAt(tableRow); s && r) s->highlightRow(r);
   });
 }
 
@@ -278,6 +277,12 @@ void PresenterConsole::readPuzzle() {
 
 int PresenterConsole::keywordTableRow() const { return rows_->rowCount() - 1; }
 
+int PresenterConsole::rowAt(int tableRow) const {
+  for (int r = 1; r <= Form1::kRows; ++r)
+    if (tableRowOf_[r] == tableRow) return r;
+  return 0;
+}
+
 QString PresenterConsole::markedAnswer(int row) const {
   const Row& r = puzzle_[row];
   QString html;
@@ -323,11 +328,10 @@ void PresenterConsole::presentTableRow(int tableRow) {
     s->chooseKeyword();
     return;
   }
-  for (int r = 1; r <= Form1::kRows; ++r)
-    if (tableRowOf_[r] == tableRow) {
-      s->highlightRow(r);
-      s->chooseRow(r);
-    }
+  if (const int r = rowAt(tableRow)) {
+    s->highlightRow(r);
+    s->chooseRow(r);
+  }
 }
 
 QString PresenterConsole::rowState(int row) const {
@@ -381,9 +385,13 @@ void PresenterConsole::refresh() {
   button(Button::Right)->setEnabled(verdictPossible);
   button(Button::Wrong)->setEnabled(verdictPossible);
 
-  // What was judged, newest first.
-  log_->clear();
+  board_->update();
+
+  // What was judged, newest first. The show only ever adds to its log (an undo is an entry
+  // too), so the list is written again only when the log grew, not on every clock tick.
   const auto& entries = s->log();
+  if (qsizetype(entries.size()) == log_->count()) return;
+  log_->clear();
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     QString what;
     switch (it->kind) {
@@ -395,7 +403,6 @@ void PresenterConsole::refresh() {
     log_->addItem(QStringLiteral("%1   ").arg(it->at.toString(QStringLiteral("HH:mm:ss"))) +
                   tr("Hàng %1 — %2").arg(it->row).arg(what));
   }
-  board_->update();
 }
 
 void PresenterConsole::keyPressEvent(QKeyEvent* event) {

@@ -66,6 +66,8 @@ class PresenterConsole : public Window {
   void readPuzzle();
   void press(int key);
   void presentTableRow(int tableRow);
+  // The puzzle row a table row lists, 0 for the keyword's row.
+  int rowAt(int tableRow) const;
   QString rowState(int row) const;
 
   // The puzzle as the file holds it, read once: the game does not change it.
