@@ -39,11 +39,10 @@ QScreen* showScreen(const DisplayPrefs& prefs) {
   return primary;
 }
 
-QRect takeClassScreen(QWidget* window, const QString& programFolder, int widthTwips,
+QRect takeClassScreen(QWidget* window, const DisplayPrefs& prefs, int widthTwips,
                       int heightTwips) {
-  const DisplayPrefs display = readDisplayPrefs(programFolder);
-  if (!display.fullScreen) return {};
-  QScreen* screen = showScreen(display);
+  if (!prefs.fullScreen) return {};
+  QScreen* screen = showScreen(prefs);
   if (!screen) return {};
   // Separate X screens share coordinates: the screen itself must be named.
   window->setScreen(screen);

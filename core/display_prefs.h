@@ -35,7 +35,7 @@ QScreen* showScreen(const DisplayPrefs& prefs);
 // layout of widthTwips x heightTwips fills that screen. Call before any control is placed, so
 // every place and font is made at the size it is drawn. Returns the screen's geometry, or an
 // empty rectangle for the fixed window.
-QRect takeClassScreen(QWidget* window, const QString& programFolder, int widthTwips,
+QRect takeClassScreen(QWidget* window, const DisplayPrefs& prefs, int widthTwips,
                       int heightTwips);
 
 // Where the presenter console goes while the show is on `show`: the primary screen when the

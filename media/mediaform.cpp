@@ -154,7 +154,7 @@ Mediaform::Mediaform(Program& program) : Window(program, windows::kMediaPanel) {
   setWindowFlag(Qt::FramelessWindowHint);
   // Full screen, the panel covers the class's screen as the show does, by the same factor,
   // taken before any control is placed so every button is drawn at the size it shows.
-  screen_ = takeClassScreen(this, program.folder(), kWidth, kHeight);
+  screen_ = takeClassScreen(this, readDisplayPrefs(program.folder()), kWidth, kHeight);
   if (screen_.isNull()) setFixedSize(twips::toPixels(QRect(0, 0, kWidth, kHeight)).size());
   background_ = bluePicture();
 

@@ -89,7 +89,8 @@ Form1::Form1(Program& program) : Window(program, windows::kShow) {
   prefetch_.start(early);
   // Full screen, the whole layout takes one larger factor before any control is placed, so
   // every place and font is made at the size it is drawn.
-  screen_ = takeClassScreen(this, program.folder(), kWidth, kHeight);
+  display_ = readDisplayPrefs(program.folder());
+  screen_ = takeClassScreen(this, display_, kWidth, kHeight);
   build();
   // Queued: the screen list is settled by the time the show looks at it.
   connect(qApp, &QGuiApplication::screenAdded, this, &Form1::followScreens, Qt::QueuedConnection);
@@ -975,7 +976,9 @@ void Form1::toggleConsole() {
 }
 
 void Form1::followScreens() {
-  const DisplayPrefs prefs = readDisplayPrefs(program().folder());
+  // Read again: the teacher may have chosen another screen since the show opened.
+  display_ = readDisplayPrefs(program().folder());
+  const DisplayPrefs& prefs = display_;
   if (isFullScreenShow()) {
     QScreen* target = showScreen(prefs);
     if (target && (target != screen() || target->geometry() != screen_)) {
@@ -998,7 +1001,7 @@ void Form1::followScreens() {
 }
 
 void Form1::openConsoleBeside() {
-  if (!readDisplayPrefs(program().folder()).console) return;
+  if (!display_.console) return;
   if (!consoleScreen(screen())) return;
   program().show(windows::kConsole);
 }

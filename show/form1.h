@@ -6,6 +6,7 @@
 // Every timer slot only calls the matching public tick method, and every mouse handler only
 // calls the matching action, so tests drive the show without waiting for real time.
 
+#include "core/display_prefs.h"
 #include "core/program.h"
 #include "show/countdown.h"
 #include "core/picture_box.h"
@@ -303,6 +304,7 @@ class Form1 : public Window {
   bool keywordAsked_ = false;
   std::vector<LogEntry> log_;
   bool questionUp_ = false;  // a question presented and neither judged nor hidden since
+  DisplayPrefs display_;  // as read when the show opened or the screens last changed
   QRect screen_;  // the screen the show fills; empty for the fixed window
   std::array<QWidget*, 4> margins_{};  // black bands beside the layout on a full screen
   QWidget* blackout_ = nullptr;

@@ -34,7 +34,7 @@ Picshow::Picshow(Program& program) : Window(program, windows::kPicture) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QStringLiteral("Kelvora Crossword"));
   // Full screen, it covers the class's screen as the show does, by the same factor.
-  screen_ = takeClassScreen(this, program.folder(), kWidth, kHeight);
+  screen_ = takeClassScreen(this, readDisplayPrefs(program.folder()), kWidth, kHeight);
   build();
 }
 
