@@ -978,9 +978,8 @@ void Form1::toggleConsole() {
 void Form1::followScreens() {
   // Read again: the teacher may have chosen another screen since the show opened.
   display_ = readDisplayPrefs(program().folder());
-  const DisplayPrefs& prefs = display_;
   if (isFullScreenShow()) {
-    QScreen* target = showScreen(prefs);
+    QScreen* target = showScreen(display_);
     if (target && (target != screen() || target->geometry() != screen_)) {
       setScreen(target);
       fillScreen(target->geometry());
@@ -991,7 +990,7 @@ void Form1::followScreens() {
   }
   auto* console = program().loaded<PresenterConsole>(windows::kConsole);
   const ConsoleSituation now{console && console->isVisible(), console && console->isBeside(),
-                             consoleScreen(screen()) != nullptr, prefs.console};
+                             consoleScreen(screen()) != nullptr, display_.console};
   switch (consoleAfterScreenChange(now)) {
     case ConsoleMove::Stay: break;
     case ConsoleMove::Place: console->place(); break;
