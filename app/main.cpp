@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
 
   kc::QtServices services;
   kc::QtPlayers players;
-  kc::Program program(folder, services, players);
+  // What the program folder cannot take (installed read-only, a full disk) goes to the
+  // user's own copy of the Data folder, which is read first from then on.
+  kc::Program program(kc::DataFolder(folder, kc::DataFolder::userOverlay()), services, players);
   kc::registerAllWindows(program);
 
   kc::SingleInstance instance;

@@ -476,7 +476,7 @@ void Setup::setEntries(int n, const QStringList& entries) {
 
 void Setup::fillFolderList(int n) {
   const ListInfo* l = info(n);
-  setEntries(n, dataFolderList(program().path(l->folder), l->selection));
+  setEntries(n, dataFolderList(program().data(), l->folder, l->selection));
 }
 
 void Setup::selectRow(int n, int row) {
@@ -758,18 +758,18 @@ void Setup::saveStyle() {
     program().services().message(*problem, MessageIcon::Warning);
     return;
   }
-  const QString temp = program().path(data::kTempStyle);
+  const DataFolder& data = program().data();
   const std::pair<int, int> lines[] = {{1, kSkinList},
                                        {2, kWallpaperList},
                                        {3, kBackList},
                                        {4, kMoveList},
                                        {5, kCornerList}};
   for (const auto& entry : lines)
-    step([&] { PutLine(temp, entry.first, selectedEntry(entry.second)); });
+    step([&] { data.putLine(data::kTempStyle, entry.first, selectedEntry(entry.second)); });
 
-  const QString target =
-      program().path(data::kStylesFolder.toString() + name + QStringLiteral(".txt"));
-  const WriteOutcome copied = copyFileAtomically(temp, target);
+  const WriteOutcome copied =
+      data.copyFile(data.path(data::kTempStyle),
+                    data::kStylesFolder.toString() + name + QStringLiteral(".txt"));
   if (copied)
     program().services().message(setup::kStyleSaved.toString() +
                                  displayText(name, FontFace::VnTime) + QStringLiteral(".txt"));
@@ -893,14 +893,13 @@ void Setup::save() {
   hide();
   program().show(windows::kMenu);
 
-  const Settings settings = program().settings();
-  const QString settingsFile = settings.path();
+  const QStringView settingsFile = data::kSettingsFile;
   struct Write {
-    QString path;
+    QStringView file;
     int line;
     QString text;
   };
-  auto selectionFile = [&](QStringView file) { return program().path(file); };
+  auto selectionFile = [](QStringView file) { return file; };
   const Write writes[] = {
       {settingsFile, settings::kSkin, giaodien_},
       {settingsFile, settings::kCellBack, QString::number(text1_->backColour())},
@@ -920,7 +919,7 @@ void Setup::save() {
   };
   for (const Write& w : writes) {
     try {
-      PutLine(w.path, w.line, w.text);
+      program().data().putLine(w.file, w.line, w.text);
     } catch (const LineStoreError& e) {
       // The writes before this one stay done; the teacher learns which file stopped the rest.
       report(QStringLiteral("Không lưu hết được cài đặt: việc ghi dừng ở tệp\n") + describe(e) +

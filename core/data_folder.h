@@ -4,8 +4,15 @@
 // folder spells the same names with many letter cases, so every component is matched
 // against the disk without regard to case.
 
+#include "core/atomic_file.h"
+#include "core/line_store.h"
+
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <functional>
+#include <vector>
 
 namespace kc {
 
@@ -17,6 +24,60 @@ QString executableFolder();
 // spelling (and so do all after it), so the caller's open fails as it should. The result is
 // a native path.
 QString resolvePath(const QString& folder, QStringView relative);
+
+// The Data folder as the program uses it: the program folder's own, and over it a per-user
+// overlay for a program folder the teacher cannot write (installed under /usr, a read-only
+// share, a full disk). The overlay mirrors the program folder's layout ("Data/value/...") and
+// holds only what the program wrote there; a file in it is read before the program folder's
+// own. Every write of the program into the Data folder goes through here.
+class DataFolder {
+ public:
+  DataFolder() = default;
+  // overlay: the folder that mirrors the program folder; empty or the program folder itself
+  // for none.
+  DataFolder(QString programFolder, QString overlay);
+
+  // The program folder with the overlay the program object set up for it; no overlay for a
+  // folder no program object runs on. (Routines that are handed only the program folder, the
+  // way the old windows passed it around, reach the overlay through this.)
+  static DataFolder of(const QString& programFolder);
+  static void registerOverlay(const QString& programFolder, const QString& overlay);
+  // The user's overlay: the program's folder in the XDG data folder
+  // ($XDG_DATA_HOME/kelvora-crossword, where the launcher keeps its copy of the program folder,
+  // so the settings are the same whichever way the program is started).
+  static QString userOverlay();
+
+  const QString& programFolder() const { return folder_; }
+  const QString& overlay() const { return overlay_; }
+  bool hasOverlay() const { return !overlay_.isEmpty(); }
+
+  // For reading: the overlay's file when it has one, else the program folder's.
+  QString path(QStringView relative) const;
+  // The file names (no folders) of a Data sub-folder in both places, each name once; the
+  // overlay's spelling wins.
+  QStringList fileNames(QStringView relativeFolder) const;
+
+  // Runs write on the file's place: the overlay's copy when there is one, else the program
+  // folder's. When the program folder refuses (read-only, full disk), the program folder's
+  // file is brought into the overlay (a rewrite of some lines must keep the others) and write
+  // runs once more there. The outcome of the last write run is returned.
+  WriteOutcome write(QStringView relative,
+                     const std::function<WriteOutcome(const QString& path)>& write) const;
+  // The usual writes through write(): the whole file, a copy of another file, and lines of a
+  // line-addressed file (throws LineStoreError like PutLines).
+  WriteOutcome writeFile(QStringView relative, const QByteArray& bytes) const;
+  WriteOutcome copyFile(const QString& source, QStringView relative) const;
+  void putLines(QStringView relative, const std::vector<LineValue>& values) const;
+  void putLine(QStringView relative, int n, const QString& text) const;
+
+ private:
+  // The overlay's place for relative, spelt as the program folder spells it on disk, with
+  // its folders made; empty when that fails.
+  QString prepareOverlay(QStringView relative) const;
+
+  QString folder_;
+  QString overlay_;
+};
 
 namespace data {
 

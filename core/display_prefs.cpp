@@ -15,7 +15,7 @@ namespace kc {
 
 DisplayPrefs readDisplayPrefs(const QString& programFolder) {
   DisplayPrefs p;
-  const QString file = resolvePath(programFolder, kDisplayPrefsFile);
+  const QString file = DataFolder::of(programFolder).path(kDisplayPrefsFile);
   step([&] {
     const auto v = parseWhole(GetLine(file, 1));
     if (v && (*v == 0 || *v == 1)) p.fullScreen = *v == 1;

@@ -34,6 +34,8 @@ struct DisplayPrefs {
   bool fitPictures = true;
 };
 
+// The overlay's file first (DataFolder::of): a teacher who cannot edit the installed program
+// folder keeps the preferences there.
 DisplayPrefs readDisplayPrefs(const QString& programFolder);
 // The screen the preferences name; the chosen one for 0 or a screen that is not there.
 QScreen* showScreen(const DisplayPrefs& prefs);

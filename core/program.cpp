@@ -10,7 +10,17 @@ Window::Window(Program& program, QStringView name, QWidget* parent)
 }
 
 Program::Program(QString programFolder, Services& services, Players& players, QObject* parent)
-    : QObject(parent), folder_(std::move(programFolder)), services_(services), players_(players) {}
+    : Program(DataFolder(std::move(programFolder), QString()), services, players, parent) {}
+
+Program::Program(DataFolder data, Services& services, Players& players, QObject* parent)
+    : QObject(parent),
+      folder_(data.programFolder()),
+      data_(std::move(data)),
+      services_(services),
+      players_(players) {
+  // Routines handed only the program folder find the same overlay.
+  DataFolder::registerOverlay(folder_, data_.overlay());
+}
 
 Program::~Program() {
   const auto windows = windows_;

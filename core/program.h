@@ -36,13 +36,19 @@ class Window : public QWidget {
 class Program : public QObject {
   Q_OBJECT
  public:
+  // On the program folder alone: every write goes there.
   Program(QString programFolder, Services& services, Players& players, QObject* parent = nullptr);
+  // With a per-user overlay for what the program folder cannot take (DataFolder).
+  Program(DataFolder data, Services& services, Players& players, QObject* parent = nullptr);
   ~Program() override;
 
   const QString& folder() const { return folder_; }
-  // folder + a relative path written the old way ("\data\value\value.txt"), resolved.
-  QString path(QStringView relative) const { return resolvePath(folder_, relative); }
-  Settings settings() const { return Settings(folder_); }
+  // The Data folder with its overlay: every write of the program into it goes through here.
+  const DataFolder& data() const { return data_; }
+  // folder + a relative path written the old way ("\data\value\value.txt"), resolved; the
+  // overlay's file when it has one.
+  QString path(QStringView relative) const { return data_.path(relative); }
+  Settings settings() const { return Settings(data_); }
   Services& services() const { return services_; }
   Players& players() const { return players_; }
 
@@ -77,6 +83,7 @@ class Program : public QObject {
 
  private:
   QString folder_;
+  DataFolder data_;
   Services& services_;
   Players& players_;
   QHash<QString, Factory> factories_;

@@ -8,9 +8,11 @@
 
 namespace kc {
 
-Settings::Settings(QString programFolder) : folder_(std::move(programFolder)) {}
+Settings::Settings(const QString& programFolder) : data_(DataFolder::of(programFolder)) {}
 
-QString Settings::path() const { return resolvePath(folder_, data::kSettingsFile); }
+Settings::Settings(DataFolder data) : data_(std::move(data)) {}
+
+QString Settings::path() const { return data_.path(data::kSettingsFile); }
 
 QString Settings::line(settings::Line line) const { return GetLine(path(), line); }
 
@@ -21,11 +23,11 @@ std::int32_t Settings::colour(settings::Line line) const {
 double Settings::real(settings::Line line) const { return toReal(this->line(line)); }
 
 void Settings::put(settings::Line line, const QString& text) const {
-  PutLine(path(), line, text);
+  data_.putLine(data::kSettingsFile, line, text);
 }
 
 QString Settings::selection(QStringView selectionFile) const {
-  return GetLine(resolvePath(folder_, selectionFile), 1);
+  return GetLine(data_.path(selectionFile), 1);
 }
 
 std::optional<int> Settings::countdownSeconds() const {
@@ -44,7 +46,7 @@ QString Settings::skinFile(QStringView file) const {
 }
 
 QString Settings::skinFile(const QString& skin, QStringView file) const {
-  return resolvePath(folder_, data::kThemesFolder.toString() + skin + file.toString());
+  return data_.path(data::kThemesFolder.toString() + skin + file.toString());
 }
 
 QColor colourFromValue(std::int32_t value) {

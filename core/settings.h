@@ -3,6 +3,8 @@
 // are read from the file every time they are used, so a change made by the settings screen
 // is seen at once by every window; numbers are converted where they are used.
 
+#include "core/data_folder.h"
+
 #include <QColor>
 #include <QString>
 
@@ -34,7 +36,9 @@ inline constexpr QStringView kFirstPresentationStyle = u"Style1";
 
 class Settings {
  public:
-  explicit Settings(QString programFolder);
+  // The program folder with the overlay its program object uses (DataFolder::of).
+  explicit Settings(const QString& programFolder);
+  explicit Settings(DataFolder data);
 
   QString path() const;
   // Throws LineStoreError when the file cannot be read.
@@ -56,10 +60,11 @@ class Settings {
   QString skinFile(QStringView file) const;
   QString skinFile(const QString& skin, QStringView file) const;
 
-  const QString& programFolder() const { return folder_; }
+  const QString& programFolder() const { return data_.programFolder(); }
+  const DataFolder& data() const { return data_; }
 
  private:
-  QString folder_;
+  DataFolder data_;
 };
 
 // Colours are stored red in the low byte; QColor from such a value.

@@ -14,12 +14,8 @@ namespace {
 // Windows keeps its thumbnail cache in every picture folder; it is never a choice.
 constexpr QStringView kThumbnailCache = u"Thumbs.db";
 
-}  // namespace
-
-QStringList dataFolderList(const QString& folderPath, QStringView selectionFile) {
+QStringList choices(QStringList names, QStringView selectionFile) {
   selectionFile = selectionFile.mid(selectionFile.lastIndexOf(u'\\') + 1);
-  // Hidden files (dot names on this system) are no teacher's choice: the listing skips them.
-  QStringList names = QDir(folderPath).entryList(QDir::Files | QDir::System, QDir::NoSort);
   names.removeIf([&](const QString& name) {
     // Names in the Data folder match without regard to letter case, as on the old platform.
     return name.compare(kThumbnailCache, Qt::CaseInsensitive) == 0 ||
@@ -33,9 +29,21 @@ QStringList dataFolderList(const QString& folderPath, QStringView selectionFile)
   return names;
 }
 
+}  // namespace
+
+QStringList dataFolderList(const QString& folderPath, QStringView selectionFile) {
+  // Hidden files (dot names on this system) are no teacher's choice: the listing skips them.
+  return choices(QDir(folderPath).entryList(QDir::Files | QDir::System, QDir::NoSort),
+                 selectionFile);
+}
+
+QStringList dataFolderList(const DataFolder& data, QStringView relativeFolder,
+                           QStringView selectionFile) {
+  return choices(data.fileNames(relativeFolder), selectionFile);
+}
+
 QStringList styleList(const QString& programFolder) {
-  return dataFolderList(resolvePath(programFolder, data::kStylesFolder),
-                        data::kStyleSelected);
+  return dataFolderList(DataFolder::of(programFolder), data::kStylesFolder, data::kStyleSelected);
 }
 
 }  // namespace kc

@@ -680,8 +680,7 @@ void Maker::report(const SaveOutcome& outcome) {
 bool Maker::saveAs() {
   refreshChecks();
   const SaveOutcome outcome =
-      savePuzzleAs(program().path(data::kPuzzleTemplate), program().path(data::kWorkingCopy),
-                   values(), program().services(),
+      savePuzzleAs(program().data(), values(), program().services(),
                    dialogStart(program(), kPuzzleDialogTitle.toString()));
   if (!outcome.chosen.isEmpty()) {
     label5_->setText(outcome.chosen);
@@ -944,9 +943,17 @@ void Maker::recoveryTick() {
     const QString text = line + QStringLiteral("\r\n");
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
   }
-  QDir().mkpath(QFileInfo(recoveryPath()).absolutePath());
-  // A failed copy is tried again at the next tick; the teacher's fields are untouched.
-  (void)writeFileAtomically(recoveryPath(), bytes);
+  const QString folder = QFileInfo(recoveryPath()).absolutePath();
+  WriteOutcome written{false, recoveryPath(),
+                       QStringLiteral(u"Không tạo được thư mục %1.").arg(folder)};
+  if (QDir().mkpath(folder)) written = writeFileAtomically(recoveryPath(), bytes);
+  // A failed copy is tried again at the next tick; the teacher's fields are untouched. The
+  // teacher hears of it once: a warning every minute would stop the lesson's preparation.
+  if (!written && !recoveryWarned_) {
+    recoveryWarned_ = true;
+    program().services().message(kRecoveryOff.toString().arg(written.message),
+                                 MessageIcon::Warning);
+  }
 }
 
 void Maker::offerRecovery() {

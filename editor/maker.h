@@ -135,6 +135,10 @@ class Maker : public Window {
       u"Lần trước chương trình đã tắt đột ngột khi ô chữ đang soạn chưa được lưu. "
       u"Khôi phục bản đã giữ lại?";
   static constexpr QStringView kRecoveredHint = u"Đã khôi phục bản soạn chưa lưu.";
+  // Said once per editor window when the recovery copy cannot be written (%1: why).
+  static constexpr QStringView kRecoveryOff =
+      u"Không ghi được bản giữ lại phòng khi chương trình tắt đột ngột, nên nếu máy tắt "
+      u"ngang, phần chưa lưu sẽ mất. Hãy bấm Lưu thường xuyên.\n\n%1";
 
   // Fields (rows are 1..12, cells 0..18).
   QComboBox* rowCountBox() const { return combo1_; }
@@ -226,6 +230,8 @@ class Maker : public Window {
   // Whether the last save-or-discard question ended in a save.
   bool savedNow_ = false;
   QTimer* recoveryTimer_ = nullptr;
+  // The teacher has been told that the recovery copy cannot be written.
+  bool recoveryWarned_ = false;
   QPushButton* alignButton_ = nullptr;
   QPushButton* undoAlignButton_ = nullptr;
   std::optional<align::Rows> beforeAlign_;

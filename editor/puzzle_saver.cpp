@@ -1,6 +1,7 @@
 #include "editor/puzzle_saver.h"
 
 #include "core/atomic_file.h"
+#include "core/data_folder.h"
 #include "core/file_paths.h"
 #include "core/line_store.h"
 #include "core/services.h"
@@ -34,9 +35,12 @@ std::optional<SaveOutcome::Kind> checkLines(const QString& path) {
 
 }  // namespace
 
-SaveOutcome savePuzzleAs(const QString& templatePath, const QString& workingCopy,
-                         const puzzle::PuzzleValues& values, Services& services,
-                         const QString& proposedName) {
+namespace {
+
+// The template over the working copy and the puzzle's lines into it; the failure, if any.
+std::optional<SaveOutcome> prepareWorkingCopy(const QString& templatePath,
+                                              const QString& workingCopy,
+                                              const puzzle::PuzzleValues& values) {
   using Kind = SaveOutcome::Kind;
   // Without a template an older working copy still serves as the base.
   WriteOutcome copied{false, workingCopy, {}};
@@ -44,14 +48,21 @@ SaveOutcome savePuzzleAs(const QString& templatePath, const QString& workingCopy
   const bool fresh = bool(copied);
   if (!fresh && !FileExists(workingCopy)) {
     // A template that is there but could not be copied (a full disk) is not a missing one.
-    if (!copied.message.isEmpty()) return {Kind::NotWritable, workingCopy, {}, copied.message};
-    return {Kind::NoTemplate, templatePath, {}, {}};
+    if (!copied.message.isEmpty())
+      return SaveOutcome{Kind::NotWritable, workingCopy, {}, copied.message};
+    return SaveOutcome{Kind::NoTemplate, templatePath, {}, {}};
   }
   if (const auto problem = checkLines(workingCopy))
-    return {*problem, fresh ? templatePath : workingCopy, {}, {}};
+    return SaveOutcome{*problem, fresh ? templatePath : workingCopy, {}, {}};
   if (QString problem = writeAll(workingCopy, puzzle::saveAsWrites(values)); !problem.isEmpty())
-    return {Kind::NotWritable, workingCopy, {}, problem};
+    return SaveOutcome{Kind::NotWritable, workingCopy, {}, problem};
+  return std::nullopt;
+}
 
+// The save dialog, then the working copy to the chosen file.
+SaveOutcome finishSaveAs(const QString& workingCopy, Services& services,
+                         const QString& proposedName) {
+  using Kind = SaveOutcome::Kind;
   const auto target =
       services.saveFile(FileDialogRequest{kPuzzleFilter.toString(), kPuzzleDialogTitle.toString(),
                                           proposedName, QStringLiteral("txt")});
@@ -59,6 +70,32 @@ SaveOutcome savePuzzleAs(const QString& templatePath, const QString& workingCopy
   if (const WriteOutcome copied = copyFileAtomically(workingCopy, *target); !copied)
     return {Kind::NotWritable, *target, *target, copied.message};
   return {Kind::Saved, *target, *target, {}};
+}
+
+}  // namespace
+
+SaveOutcome savePuzzleAs(const QString& templatePath, const QString& workingCopy,
+                         const puzzle::PuzzleValues& values, Services& services,
+                         const QString& proposedName) {
+  if (auto problem = prepareWorkingCopy(templatePath, workingCopy, values)) return *problem;
+  return finishSaveAs(workingCopy, services, proposedName);
+}
+
+SaveOutcome savePuzzleAs(const DataFolder& data, const puzzle::PuzzleValues& values,
+                         Services& services, const QString& proposedName) {
+  const QString templatePath = data.path(data::kPuzzleTemplate);
+  std::optional<SaveOutcome> problem;
+  QString workingCopy;
+  // A program folder that cannot take the working copy (installed read-only, a full disk)
+  // hands it to the overlay, so Save As works wherever the program was started from.
+  data.write(data::kWorkingCopy, [&](const QString& path) {
+    workingCopy = path;
+    problem = prepareWorkingCopy(templatePath, path, values);
+    const bool refused = problem && problem->kind == SaveOutcome::Kind::NotWritable;
+    return WriteOutcome{!refused, path, refused ? problem->detail : QString()};
+  });
+  if (problem) return *problem;
+  return finishSaveAs(workingCopy, services, proposedName);
 }
 
 SaveOutcome savePuzzle(const QString& openFile, const puzzle::PuzzleValues& values) {

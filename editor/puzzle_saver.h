@@ -10,6 +10,7 @@
 
 namespace kc {
 
+class DataFolder;
 class Services;
 
 struct SaveOutcome {
@@ -40,6 +41,12 @@ inline constexpr QStringView kPuzzleDialogTitle = u"Phan Mem Tao O Chu - Dalvori
 // proposedName: the file name the save dialog starts with (a full path opens its folder).
 SaveOutcome savePuzzleAs(const QString& templatePath, const QString& workingCopy,
                          const puzzle::PuzzleValues& values, Services& services,
+                         const QString& proposedName = kPuzzleDialogTitle.toString());
+
+// The same with the template and working copy of the Data folder; the working copy goes to the
+// overlay when the program folder cannot take it.
+SaveOutcome savePuzzleAs(const DataFolder& data, const puzzle::PuzzleValues& values,
+                         Services& services,
                          const QString& proposedName = kPuzzleDialogTitle.toString());
 
 // The puzzle's lines written into the open file. A file with fewer than 48 lines is left

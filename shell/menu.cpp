@@ -258,7 +258,7 @@ void Menu::rememberPuzzleFolder(const QString& puzzle) {
       QByteArray("\xFF\xFE", 2) + QByteArray(wide(folder + QStringLiteral("\r\n")));
   // Only a convenience: where it cannot be written the dialog starts where it always did,
   // and the puzzle opens all the same.
-  writeFileAtomically(program().path(menu::kPuzzleFolderFile), bytes);
+  program().data().writeFile(menu::kPuzzleFolderFile, bytes);
 }
 
 void Menu::newPuzzle() {

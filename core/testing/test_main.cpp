@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,10 @@ int main(int argc, char** argv) {
   const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/kelvora-test-runtime";
   QDir().mkpath(QString::fromLocal8Bit(runtime));
   setenv("XDG_RUNTIME_DIR", runtime.constData(), 0);
+  // The user's Data overlay and recovery copies of a test run stay out of the home folder
+  // and die with the run.
+  QTemporaryDir data(QDir::tempPath() + QStringLiteral("/kelvora-test-data-XXXXXX"));
+  if (data.isValid()) setenv("XDG_DATA_HOME", QFile::encodeName(data.path()).constData(), 1);
   setenv("KELVORA_PROGRAM_DIR", KELVORA_PROGRAM_DIR, 0);
   setenv("KELVORA_SOURCE_DIR", KELVORA_SOURCE_DIR, 0);
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,7 @@
 // Save As and Save: the bytes they write, cancelling, and what the teacher is told when a
 // puzzle cannot be saved.
 
+#include "core/data_folder.h"
 #include "core/line_store.h"
 #include "core/testing/child_process.h"
 #include "core/text/tcvn3.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -476,6 +478,34 @@ TEST_F(SaveOnAFullDisk, SaveAsOntoAFullTmpfsKeepsThePuzzleThere) {
             (QStringList{"filler", "lesson.txt"}));
   // The puzzle is not lost: the working copy holds it for another try elsewhere.
   EXPECT_EQ(readLines(tp.path(u"\\Data\\temp\\temp.txt"))[1], "HANOI");
+}
+
+// Started straight from a read-only program folder (installed under /usr without the
+// launcher; a read-only bind mount here, as root writes through permission bits): the working
+// copy goes to the user's overlay and Save As writes the new puzzle where the teacher chose.
+TEST_F(Save, SaveAsFromAReadOnlyProgramFolder) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const QString installed = scratch.filePath(QStringLiteral("installed"));
+  const QString overlay = scratch.filePath(QStringLiteral("overlay"));
+  ASSERT_TRUE(QDir().mkpath(installed));
+  TestMount mount = TestMount::readOnlyBind(tp.folder(), installed);
+  if (!mount.ok()) GTEST_SKIP() << mount.why().toStdString();
+  const QByteArray delivered = readFile(tp.path(data::kWorkingCopy));
+  tp.program = std::make_unique<Program>(DataFolder(installed, overlay), tp.services, *tp.players);
+  registerEditorWindows(*tp.program);
+  registerMediaWindows(*tp.program);
+
+  writeFourRows(editor());
+  const QString target = saveAsFile("four.txt");
+  EXPECT_TRUE(tp.services.messages.isEmpty()) << tp.services.messageTexts().join(u'|').toStdString();
+  const QStringList saved = readLines(target);
+  ASSERT_EQ(saved.size(), 48);
+  EXPECT_EQ(saved[0], "4");
+  EXPECT_EQ(saved[1], "HANOI");
+  EXPECT_EQ(readLines(resolvePath(overlay, data::kWorkingCopy)).value(1), "HANOI");
+  EXPECT_EQ(readFile(tp.path(data::kWorkingCopy)), delivered);
+  EXPECT_TRUE(editor().hintLine()->codes().contains(tcvn3::encode(savedHint(target))));
 }
 
 }  // namespace

@@ -185,6 +185,27 @@ TEST_F(Unsaved, RecoveryCopyLivesInTheDataFolderAndGoesWithASave) {
   EXPECT_FALSE(QFileInfo::exists(copy)) << "a clean save removes the copy";
 }
 
+// A home folder that cannot be written (here the data folder's name is taken by a file, which
+// stops root as well as a teacher): the copy cannot be kept, and the teacher hears so once,
+// not every minute, with the work still in the fields.
+TEST_F(Unsaved, ARecoveryCopyThatCannotBeWrittenIsToldOnce) {
+  const QString blocked = dataHome.filePath(QStringLiteral("blocked"));
+  writeFile(blocked, "a file where the data folder should be");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(blocked));
+  editor().answerBox(2)->setCodes(QStringLiteral("HAI"));
+  editor().recoveryTick();
+  editor().recoveryTick();
+  editor().answerBox(3)->setCodes(QStringLiteral("BA"));
+  editor().recoveryTick();
+  ASSERT_EQ(tp.services.messages.size(), 1) << tp.services.messageTexts().join(u'|').toStdString();
+  const QString text = tp.services.messageTexts().first();
+  EXPECT_TRUE(text.startsWith(QStringLiteral(u"Không ghi được bản giữ lại"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(blocked)) << text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Maker::recoveryPath()));
+  EXPECT_EQ(editor().answerBox(2)->codes(), "HAI");
+  EXPECT_TRUE(editor().modified());
+}
+
 TEST_F(Unsaved, TheTimerRunsEveryMinute) {
   EXPECT_TRUE(editor().recoveryTimer()->isActive());
   EXPECT_EQ(editor().recoveryTimer()->interval(), 60000);
