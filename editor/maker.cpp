@@ -22,6 +22,7 @@
 #include "export/print_pack.h"
 #include "media/select_media.h"
 #include "puzzle/grid.h"
+#include "puzzle/puzzle_shape.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -530,6 +531,13 @@ void Maker::open() {
                         QStringLiteral("txt")});
   if (!chosen) {
     // Discarded work that no other puzzle replaced is still in the fields, still unsaved.
+    if (hadWork && !savedNow_) modified_ = true;
+    return;
+  }
+  // A file that is no puzzle would fill the rows with garbage: the teacher decides.
+  if (const QStringList problems = puzzle::shapeProblems(*chosen);
+      !problems.isEmpty() &&
+      !program().services().askYesNo(puzzle::openAnywayQuestion(*chosen, problems))) {
     if (hadWork && !savedNow_) modified_ = true;
     return;
   }

@@ -1,5 +1,7 @@
 #include "shell/menu.h"
 
+#include "puzzle/puzzle_shape.h"
+
 #include "core/atomic_file.h"
 #include "core/data_folder.h"
 #include "core/line_store.h"
@@ -12,6 +14,7 @@
 #include "core/twips.h"
 #include "core/window_names.h"
 #include "core/window_system.h"
+#include "puzzle/puzzle_shape.h"
 #include "shell/drag_mover.h"
 #include "core/picture_box.h"
 
@@ -232,6 +235,11 @@ void Menu::openPuzzle() {
   // A cancel never opens the show, not even the puzzle chosen last time; nor does the
   // sentinel name, wherever the dialog started.
   if (!chosen || chosen->isEmpty() || QFileInfo(*chosen).fileName() == menu::kSentinelFileName)
+    return;
+  // A file that is no puzzle would open as a garbage board: the teacher decides.
+  if (const QStringList problems = puzzle::shapeProblems(*chosen);
+      !problems.isEmpty() &&
+      !program().services().askYesNo(puzzle::openAnywayQuestion(*chosen, problems)))
     return;
   dialogFileName_ = *chosen;
   rememberPuzzleFolder(*chosen);

@@ -225,7 +225,47 @@ TEST_F(Maker_, CancelledOpenChangesNothing) {
   EXPECT_EQ(editor().cell(1, 2)->backColour(), kRed);
 }
 
+// A file with no puzzle's shape is asked about first: no keeps the editor as it was, yes
+// reads it as leniently as ever.
+TEST_F(Maker_, OpenAsksBeforeReadingAFileThatIsNoPuzzle) {
+  PuzzleFixture p;
+  p.answers = {"AB", "CD", "EF"};
+  const QString path = tp.writePuzzle("a.txt", p);
+  openPuzzle(path);
+  const QString odd = tp.writePuzzleLines("notes.txt", {"Shopping", "milk", "bread"});
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    tp.services.questions.clear();
+    tp.services.queueOpen(odd);
+    tp.services.queueYesNo(yes);
+    editor().open();
+    ASSERT_EQ(tp.services.questions.size(), 1);
+    EXPECT_TRUE(tp.services.questions[0].contains(QStringLiteral(u"dòng đầu là “Shopping”")))
+        << tp.services.questions[0].toStdString();
+    EXPECT_TRUE(tp.services.questions[0].contains(QStringLiteral(u"chỉ có 3 dòng")));
+    EXPECT_EQ(editor().openFilePath(), yes ? odd : path);
+    EXPECT_EQ(editor().answerBox(1)->codes(), yes ? "milk" : "AB");
+  }
+}
+
+// A question megabytes long is shown cut, and saved back whole.
+TEST_F(Maker_, AHugeQuestionIsSavedBackWhole) {
+  PuzzleFixture p;
+  p.answers = {"AB", "CD", "EF"};
+  const QString huge(4 * 1024 * 1024, QChar(u'q'));
+  p.questions = {huge, "Q2", "Q3"};
+  const QString path = tp.writePuzzle("huge.txt", p, true);
+  openPuzzle(path);
+  EXPECT_TRUE(tp.services.questions.isEmpty());
+  EXPECT_EQ(editor().questionBox(1)->codes(), huge);
+  editor().answerBox(2)->setCodes("XY");
+  ASSERT_TRUE(editor().save());
+  EXPECT_EQ(GetLine(path, 14), huge);
+  EXPECT_EQ(GetLine(path, 3), "XY");
+}
+
 TEST_F(Maker_, ShortFileLoadsEmptyFields) {
+  tp.services.queueYesNo(true);  // opened anyway when asked
   openPuzzle(tp.writePuzzleLines("short.txt", {"4", "AB", "CD"}));
   Maker& m = editor();
   EXPECT_EQ(m.rowCountBox()->currentText(), "4");

@@ -321,6 +321,7 @@ TEST_F(Save, FailuresAreReported) {
       {"open file with fewer than 48 lines",
        [&] {
          tp.writePuzzleLines("short.txt", {"3", "A", "B", "C"});
+         tp.services.queueYesNo(true);  // open it anyway
          openPuzzle(shortFile);
        },
        [](Maker& m) { m.save(); }, shortFile, "48", false},
@@ -413,6 +414,7 @@ TEST_F(SaveOnAFullDisk, SaveAsAndSaveKeepTheOldFiles) {
   const QString opened = tp.writePuzzleLines("opened.txt", QStringList(48, "old"));
   const QString working = tp.path(u"\\Data\\temp\\temp.txt");
   tp.services.queueSaveChoice(SaveChoice::Discard);
+  tp.services.queueYesNo(true);  // "old" on line 1 is no row count: open it anyway
   openPuzzle(opened);
   writeFourRows(editor());
   const QByteArray existingBefore = readFile(existing);

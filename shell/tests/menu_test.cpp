@@ -6,6 +6,7 @@
 #include "shell/tests/shell_fixture.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -154,6 +155,47 @@ TEST_F(MenuTest, OpenRunsTheShowOnlyForARealChoice) {
       EXPECT_EQ(local.services.openRequests[i].fileName,
                 startsAt == "sentinel" ? sentinel : actual(startsAt));
       EXPECT_EQ(local.services.openRequests[i].filter, "Text File (*.txt)|*.txt|");
+    }
+  }
+}
+
+// A file with no puzzle's shape is asked about before the show opens it; the teacher's yes
+// still opens it (the show reads any file leniently), a no leaves the menu as it was. A real
+// puzzle is opened without a question.
+TEST_F(MenuTest, OpenAsksBeforeShowingAFileThatIsNoPuzzle) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    std::optional<bool> answer;  // nullopt: no question expected
+  };
+  const Case cases[] = {
+      {"puzzle", eightBit(PuzzleFixture{}.lines()), std::nullopt},
+      {"binary declined", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+      {"binary opened anyway", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+      {"empty declined", QByteArray(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempProgram local;
+    registerShellWindows(*local.program);
+    local.program->registerWindow(windows::kShow, [](Program& p) {
+      return new StandInWindow(p, QStringLiteral("Form1"));
+    });
+    const QString file = local.puzzleFolder() + QStringLiteral("/lesson.txt");
+    QDir().mkpath(local.puzzleFolder());
+    writeFile(file, c.bytes);
+    Menu* m = local.program->window<Menu>(windows::kMenu);
+    m->show();
+    local.services.queueOpen(file);
+    if (c.answer) local.services.queueYesNo(*c.answer);
+    m->button(1)->click();
+    const bool opened = local.program->isLoaded(windows::kShow);
+    EXPECT_EQ(opened, !c.answer || *c.answer);
+    EXPECT_EQ(m->isVisible(), !opened);
+    ASSERT_EQ(local.services.questions.size(), c.answer ? 1 : 0);
+    if (c.answer) {
+      EXPECT_TRUE(local.services.questions[0].contains(file));
+      EXPECT_TRUE(local.services.questions[0].endsWith(QStringLiteral(u"Vẫn mở tệp này?")));
     }
   }
 }
