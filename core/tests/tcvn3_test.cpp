@@ -102,6 +102,26 @@ TEST(Fonts, SystemTextIsShownAsItStands) {
   EXPECT_EQ(displayText(u"Thoát", FontFace::VnTime), QStringLiteral("Thoỏt"));
 }
 
+// A question megabytes long (a damaged or hostile puzzle) is shown cut, in every face, so that
+// laying it out cannot hold the show; a text up to the limit is shown whole.
+TEST(Fonts, TextsAreCutForDisplayAtTheLimit) {
+  const QString huge = QString(10 * 1024 * 1024, QChar(0xB5));  // "à" ten million times
+  const QString atLimit = QString(kDisplayLimit, QChar(u'a'));
+  // An emoji (two 16-bit units) straddling the limit is dropped whole, never halved.
+  const QString straddling = QString(kDisplayLimit - 1, QChar(u'a')) + QStringLiteral(u"\U0001F600b");
+  for (FontFace face : {FontFace::VnTime, FontFace::VnTimeH, FontFace::System}) {
+    SCOPED_TRACE(int(face));
+    const QString shown = displayText(huge, face);
+    EXPECT_EQ(shown.size(), kDisplayLimit + 1);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(shown.left(10), displayText(huge.left(10), face));
+    EXPECT_EQ(displayText(atLimit, face).size(), kDisplayLimit);
+    EXPECT_FALSE(displayText(atLimit, face).endsWith(QChar(0x2026)));
+    const QString cut = displayText(straddling, face);
+    EXPECT_EQ(cut, displayText(QString(kDisplayLimit - 1, QChar(u'a')), face) + QChar(0x2026));
+  }
+}
+
 TEST(Fonts, PointSizesBecomePixelsAt96Dpi) {
   struct Case {
     double points;
@@ -125,6 +145,18 @@ TEST(Fonts, SerifFaceHasVietnameseLetters) {
 
 namespace kc {
 namespace {
+
+// The label shows the cut text, shrunk to fit, and keeps every code it was given.
+TEST(VnLabel, AHugeTextIsShownCutAndKeptWhole) {
+  VnLabel label(nullptr, {FontFace::VnTime, 20});
+  label.setWordWrap(true);
+  label.setShrinkToFit(true);
+  label.resize(600, 200);
+  const QString huge = QString(10 * 1024 * 1024, QChar(u'x'));
+  label.setCodes(huge);
+  EXPECT_EQ(label.codes(), huge);
+  EXPECT_EQ(label.text().size(), tcvn3::kDisplayLimit + 1);
+}
 
 TEST(VnLabel, ShowsCodesDecodedAndPaintsItsBackgroundWhenOpaque) {
   VnLabel label(nullptr, {FontFace::VnTimeH, 12});

@@ -30,9 +30,9 @@ QString displayText(QStringView codes, FontFace face) {
   switch (face) {
     case FontFace::VnTime: return tcvn3::decode(codes);
     case FontFace::VnTimeH: return tcvn3::decodeCapitals(codes);
-    case FontFace::System: return codes.toString();
+    case FontFace::System: return tcvn3::capForDisplay(codes);
   }
-  return codes.toString();
+  return tcvn3::capForDisplay(codes);
 }
 
 }  // namespace kc

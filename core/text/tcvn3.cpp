@@ -73,8 +73,20 @@ QString encodeWith(QStringView unicode, bool answer) {
   return out;
 }
 
+// Where a text longer than the display limit is cut: never inside a surrogate pair.
+qsizetype displayCut(QStringView codes) {
+  if (codes.size() <= kDisplayLimit) return codes.size();
+  qsizetype n = kDisplayLimit;
+  if (codes[n - 1].isHighSurrogate()) --n;
+  return n;
+}
+
+constexpr char16_t kEllipsis = u'\u2026';
+
 template <bool kCapital>
-QString decodeWith(QStringView codes) {
+QString decodeWith(QStringView whole) {
+  const QStringView codes = whole.left(displayCut(whole));
+  const bool cut = codes.size() < whole.size();
   QString out;
   out.reserve(codes.size());
   bool ascii = true;
@@ -89,6 +101,7 @@ QString decodeWith(QStringView codes) {
       out.append(c);
     }
   }
+  if (cut) out.append(QChar(kEllipsis));
   return ascii ? out : out.normalized(QString::NormalizationForm_C);
 }
 
@@ -96,6 +109,12 @@ QString decodeWith(QStringView codes) {
 
 QString decode(QStringView codes) { return decodeWith<false>(codes); }
 QString decodeCapitals(QStringView codes) { return decodeWith<true>(codes); }
+
+QString capForDisplay(QStringView codes) {
+  const qsizetype n = displayCut(codes);
+  if (n == codes.size()) return codes.toString();
+  return codes.left(n).toString() + QChar(kEllipsis);
+}
 QString encode(QStringView unicode) { return encodeWith(unicode, false); }
 QString encodeAnswer(QStringView unicode) { return encodeWith(unicode, true); }
 

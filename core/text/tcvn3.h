@@ -13,11 +13,20 @@
 
 namespace kc::tcvn3 {
 
+// The most characters any text is shown with. A question of a hand-made or damaged puzzle can
+// be megabytes long; laid out and shrunk to fit whole, it would hold the show for many
+// seconds. Longer texts are shown cut here with "…" at the end; the codes (and the file) keep
+// every character.
+inline constexpr qsizetype kDisplayLimit = 2000;
+
 // Codes for display in ".VnTime": 0-255 through the TCVN3 table, others as they are; the
-// result is in NFC.
+// result is in NFC, and cut at kDisplayLimit.
 QString decode(QStringView codes);
 // Codes for display in the capitals font ".VnTimeH": the table's capital column.
 QString decodeCapitals(QStringView codes);
+// codes itself when it is no longer than kDisplayLimit, else its first characters (never half
+// a surrogate pair) and "…".
+QString capForDisplay(QStringView codes);
 
 // Typed Unicode to codes: a character TCVN3 has becomes its byte; any other character keeps
 // its Unicode code, except that one whose code would fall in 0x80-0xFF is stored decomposed
