@@ -189,7 +189,10 @@ TEST_F(Picture, CaptureHidesTheButtonUntilThePictureIsTaken) {
   EXPECT_TRUE(tp.program->isLoaded(windows::kSnapshot));
   // ...then the timer takes the picture by itself, about a second after the click (a coarse
   // timer may fire up to 5% early).
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
+  // QTRY_* would only return from this function when the picture never comes, and the test
+  // would pass: the wait must fail the test itself.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 5000))
+      << "no picture written within 5 s of the click";
   EXPECT_GE(clock.elapsed(), 950);
   EXPECT_EQ(QImage(path).size(), QSize(834, 598));
   EXPECT_EQ(tp.services.messageTexts(), QStringList{"Da Luu anh"});
@@ -262,7 +265,9 @@ TEST_F(Picture, TheTimerTakesThePictureByItself) {
   tp.services.queueSave(path);
   editor().command(5)->click();
   page().captureButton()->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!tp.program->isLoaded(windows::kSnapshot), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tp.program->isLoaded(windows::kSnapshot); }, 5000))
+      << "the picture page did not close by itself";
+  ASSERT_TRUE(QFile::exists(path)) << "the timer closed the page without taking the picture";
   EXPECT_EQ(QImage(path).size(), QSize(834, 598));
   EXPECT_EQ(tp.services.messageTexts(), QStringList{"Da Luu anh"});
 }
