@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 
@@ -91,11 +94,14 @@ void BM_WriteJpeg(benchmark::State& state) {
 }
 
 // The same pixels and settings straight into the encoder, with one handle and one output buffer
-// kept for the whole run, then the bytes written with plain stdio to a new file (truncating the
-// old one in place costs the file system more than making a new one, which would flatter us).
+// kept for the whole run, then the bytes written to a new file (truncating the old one in place
+// costs the file system more than making a new one, which would flatter us). The file and its
+// folder are synced as WriteJpeg syncs them: a picture that is not on the disk yet is not saved,
+// and a baseline without the two syncs would measure them against nothing.
 void BM_BareEncoder(benchmark::State& state) {
   Fixture& f = fixture();
   const QByteArray path = QFile::encodeName(f.path("bare.jpg"));
+  const QByteArray folder = QFile::encodeName(f.dir.path());
   tjhandle handle = tjInitCompress();
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
@@ -107,8 +113,17 @@ void BM_BareEncoder(benchmark::State& state) {
       break;
     }
     std::remove(path.constData());
-    std::FILE* out = std::fopen(path.constData(), "wb");
-    if (!out || std::fwrite(buffer, 1, size, out) != size || std::fclose(out) != 0) {
+    const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool written = out >= 0 && ::write(out, buffer, size) == ssize_t(size) &&
+                         ::fsync(out) == 0;
+    if (out >= 0 && ::close(out) != 0) {
+      state.SkipWithError("closing failed");
+      break;
+    }
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    if (!written || !synced) {
       state.SkipWithError("writing failed");
       break;
     }
