@@ -52,32 +52,48 @@ while [ ! -s "$work/display" ]; do
 done
 display=:$(cat "$work/display")
 
-env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" XDG_RUNTIME_DIR="$runtime" \
-  QT_QPA_PLATFORM=xcb $as_user "$root/bin/kelvora-crossword" >"$work/out.txt" 2>&1 &
-pid=$!
+# start PROGRAM HOME: starts PROGRAM as the user with HOME, waits for its menu and ends it.
+start() {
+  env -i PATH=/usr/bin:/bin HOME="$2" DISPLAY="$display" XDG_RUNTIME_DIR="$runtime" \
+    QT_QPA_PLATFORM=xcb $as_user "$1" >"$work/out.txt" 2>&1 &
+  pid=$!
+  window=
+  i=0
+  while [ -z "$window" ]; do
+    i=$((i + 1))
+    [ $i -le 300 ] || { cat "$work/out.txt" >&2; fail "no window appeared"; }
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      pid=
+      cat "$work/out.txt" >&2
+      fail "the program ended with status $status before its window appeared"
+    fi
+    window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] || sleep 0.1
+  done
+  name=$(DISPLAY=$display xdotool getwindowname "$window")
+  geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+  echo "window: '$name' $geometry"
+  [ "$name" = "Kelvora Crossword 6" ] || fail "the first window is '$name', not the menu"
+  grep -q "dang chay\|đang chạy" "$work/out.txt" && fail "it said another copy runs"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
 
-window=
-i=0
-while [ -z "$window" ]; do
-  i=$((i + 1))
-  [ $i -le 300 ] || { cat "$work/out.txt" >&2; fail "no window appeared"; }
-  if ! kill -0 "$pid" 2>/dev/null; then
-    status=0
-    wait "$pid" || status=$?
-    pid=
-    cat "$work/out.txt" >&2
-    fail "the program ended with status $status before its window appeared"
-  fi
-  window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] || sleep 0.1
-done
-name=$(DISPLAY=$display xdotool getwindowname "$window")
-geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-echo "window: '$name' $geometry"
-[ "$name" = "Kelvora Crossword 6" ] || fail "the first window is '$name', not the menu"
-
+start "$root/bin/kelvora-crossword" "$home"
 copy=$home/.local/share/kelvora-crossword
 [ -x "$copy/kelvora-crossword" ] || fail "no user copy of the program"
 [ -f "$copy/Data/value/value.txt" ] || fail "no user copy of the Data folder"
-[ -w "$copy/Data/value/value.txt" ] || [ "$(id -u)" -eq 0 ] || fail "the user's settings are not writable"
+# Checked as the user the program runs as: root may write any file, so its answer proves
+# nothing.
+$as_user test -w "$copy/Data/value/value.txt" || fail "the user's settings are not writable"
 echo "user copy made in $copy"
+
+# Without the launcher, straight from the read-only installed folder: the menu still comes.
+home2=$work/home2
+mkdir -p "$home2"
+[ -z "$as_user" ] || chown 65534:65534 "$home2"
+start "$root/lib/kelvora-crossword/kelvora-crossword" "$home2"
+echo "started from the read-only program folder"
