@@ -1,213 +1,133 @@
-// Feeds arbitrary bytes to the program as a puzzle file, the way a teacher's damaged or foreign
-// file reaches it: the show opens it (board, rows, key cells, one question with its clock and
-// a verdict, then the exit), and the editor's Open command loads it. Nothing may crash, hang
-// or leak, whatever the file holds.
+// Feeds arbitrary bytes as a puzzle file to what reads puzzles without a window: the shape
+// check asked before a file is opened, the 48 lines through the line store, the row count, the
+// letter cells and key cells of every row, the texts as they are shown, and a Save As of the
+// values read back into a copy of the template. Headless, so an input costs what the reading
+// costs.
 //
-// The application, a program folder with a small Data tree and the program object are made
-// once; each input builds and unloads the windows, as the menu does for every puzzle.
+// Checks: the shape check and the line store agree on what a puzzle-shaped file is; a row's
+// cells are its answer's characters, shown exactly where the answer has no space; a key cell
+// lies on the row; no shown text passes the display limit; every line a save writes reads back
+// as written (a line break inside a value becomes a space) and the file keeps its 48 lines.
 
-#include "core/picture_box.h"
-#include "core/players/players.h"
-#include "core/program.h"
-#include "core/services.h"
-#include "core/text/vn_label.h"
-#include "core/window_names.h"
-#include "editor/editor_windows.h"
-#include "editor/maker.h"
+#include "core/line_store.h"
+#include "core/numbers.h"
+#include "core/text/tcvn3.h"
 #include "fuzz/scratch.h"
-#include "media/media_windows.h"
-#include "show/form1.h"
-#include "show/picshow.h"
-#include "show/show_windows.h"
+#include "puzzle/grid.h"
+#include "puzzle/puzzle_file.h"
+#include "puzzle/puzzle_shape.h"
 
-#include <QApplication>
 #include <QByteArray>
-#include <QDir>
-#include <QImage>
-#include <QPixmap>
-#include <QStringList>
-#include <QTimer>
+#include <QString>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <map>
 
 namespace {
 
 using namespace kc;
 
-// Dialogs answered without a screen: Open picks the fuzzed file, everything else is cancelled.
-class FuzzServices : public Services {
- public:
-  void message(const QString&, MessageIcon) override {}
-  std::optional<QString> openFile(const FileDialogRequest&) override { return openPath; }
-  std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::int32_t> chooseColour(std::int32_t) override { return std::nullopt; }
+[[noreturn]] void fault(const char* what) {
+  std::fprintf(stderr, "puzzle_fuzz: %s\n", what);
+  std::abort();
+}
 
-  QString openPath;
-};
+const QString& folder() { return fuzz::scratchFolder("puzzle"); }
+QString puzzlePath() { return folder() + QStringLiteral("/lesson.txt"); }
+QString copyPath() { return folder() + QStringLiteral("/saved.txt"); }
 
-void writeText(const QString& path, const QStringList& lines) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+// The template's 48 lines, as a delivered db.db holds them.
+QByteArray templateBytes() {
   QByteArray bytes;
-  for (const QString& l : lines) bytes += l.toLatin1() + "\r\n";
-  kc::fuzz::writeBytes(path, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                       std::size_t(bytes.size()));
+  for (int i = 1; i <= puzzle::kLineCount; ++i) bytes += "0\r\n";
+  return bytes;
 }
 
-// The Data files the show and the editor read while they load. Pictures and sounds are left
-// out (each load step copes with a missing one), so an input costs little more than the code
-// that reads the puzzle; one small question picture lies beside the puzzle so that row 1's
-// question also opens the picture window.
-void makeProgramFolder(const QString& folder) {
-  const QString d = folder + QStringLiteral("/Data/");
-  writeText(d + "value/value.txt", {"16777215", "0", "Brown", "255", "16777215", "30", "Style1",
-                                    "0", "60", "1"});
-  const QStringList blank = {"3", "A", "B", "C", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-                             "QA", "QB", "QC", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-                             "Topic", "1", "1", "1", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-                             "-", "Link", "0", "W1", "W2", "W3", "W4", "W5", "W6", "Keyword?"};
-  writeText(d + "temp/db.db", blank);
-  writeText(d + "temp/temp.txt", blank);
-  const QStringList style = {"Brown", QStringLiteral("MÆc ®Þnh"), "back.gif", "move.gif",
-                             "corner.gif"};
-  writeText(d + "temp/TempStyle.txt", style);
-  writeText(d + "Themes/Brown/value.txt", {"16777215", "255", "0", "65535", "0"});
-  writeText(d + "Styles/Style selected.txt", {"Lop hoc.txt"});
-  writeText(d + "Styles/Lop hoc.txt", style);
-  writeText(d + "wallpaper/wallpaper selected.txt", {QStringLiteral("MÆc ®Þnh")});
-  writeText(d + "BackGround Flash/BackSelected.txt", {"back.gif"});
-  writeText(d + "Mousemove Flash/MoveFlashSelected.txt", {"move.gif"});
-  writeText(d + "Flash Corner/FlashCorner.txt", {"corner.gif"});
-  writeText(d + "BackGround Ques/backgroundQ.txt", {"q.jpg"});
-  QDir().mkpath(folder + QStringLiteral("/puzzles"));
-  QImage picture(8, 8, QImage::Format_RGB32);
-  picture.fill(qRgb(200, 120, 40));
-  if (!picture.save(folder + QStringLiteral("/puzzles/image1.jpg"), "JPG")) std::abort();
-}
-
-struct World {
-  FuzzServices services;
-  SilentPlayers players;
-  std::unique_ptr<Program> program;
-  Window* menu = nullptr;
-  QString puzzle;
-};
-
-World* world = nullptr;
-
-// Deletes the windows unloaded by the last steps, as the event loop would between two clicks.
-void settle() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
-// Steps a timer-driven animation the way its timer would, until it stops itself. One that
-// never stops would keep a window animating for ever: that is a fault, not a slow input.
-template <class Tick>
-void runUntilStopped(QTimer* timer, Tick tick, int limit) {
-  for (int i = 0; timer->isActive(); ++i) {
-    if (i == limit) {
-      std::fprintf(stderr, "animation did not stop after %d ticks\n", limit);
-      std::abort();
-    }
-    tick();
+void checkRow(const QString& answer, int row) {
+  const grid::Row cells = grid::fillRow(answer);
+  if (cells[0].shown) fault("position 0 shown");
+  for (int k = 1; k <= grid::kPositions; ++k) {
+    const bool inside = k <= answer.size();
+    const bool expected = inside && answer[k - 1] != QLatin1Char(' ');
+    if (cells[k].shown != expected) fault("a cell shown where the answer has none, or hidden");
+    if (inside && cells[k].letter != answer[k - 1]) fault("a cell holds another character");
   }
-}
-
-void playInShow(bool rightAnswer) {
-  world->menu->setProperty("path", world->puzzle);
-  auto* show = qobject_cast<Form1*>(world->program->show(windows::kShow));
-  if (!show) std::abort();
-  // A welcome page waits for a click on one of its lines.
-  if (!show->chude()->isVisibleTo(show)) show->startShow();
-
-  int row = 0;
-  for (int r = 1; r <= Form1::kRows && row == 0; ++r)
-    if (show->rightButton(r)->isVisibleTo(show)) row = r;
-  if (row != 0) {
-    show->chooseRow(row);
-  } else {
-    show->chooseKeyword();
-  }
-  runUntilStopped(show->timer(1), [&] { show->timer1Tick(); }, 1000);
-  runUntilStopped(show->timer(2), [&] { show->timer2Tick(); }, 1000);
-  show->timer3Tick();
-  show->timer4Tick();
-  // The question and the topic as the class sees them: their text is the file's.
-  show->cauhoi()->grab();
-  show->chude()->grab();
-  if (row != 0) {
-    if (rightAnswer)
-      show->rightVerdict(row);
-    else
-      show->wrongVerdict(row);
-  }
-  show->exitShow();
-  settle();
-}
-
-void openInEditor() {
-  world->services.openPath = world->puzzle;
-  auto* maker = qobject_cast<Maker*>(world->program->show(windows::kEditor));
-  if (!maker) std::abort();
-  maker->open();
-  maker->leave();
-  settle();
+  (void)row;
 }
 
 }  // namespace
 
-// Fontconfig's own caches, which grow as Qt asks it for fallback fonts for new characters, are
-// not ours to free and would hide the leaks that are.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
-extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  const QString folder = kc::fuzz::scratchFolder("puzzle");
-  // Qt's runtime files go beside the scratch files, not into the user's home.
-  setenv("XDG_RUNTIME_DIR", QFile::encodeName(folder).constData(), 0);
-  preparePlayers();
-  // Qt takes the options it knows out of its arguments; libFuzzer reads its own after this
-  // call, so Qt gets a copy holding only the program name.
-  static int qtArgc = 1;
-  static char* qtArgv[] = {(*argv)[0], nullptr};
-  // Never destroyed: at exit Qt's own thread storage may already be gone, and the windows the
-  // application would close belong to the program object, which lives as long as the process.
-  new QApplication(qtArgc, qtArgv);
-  makeProgramFolder(folder);
-
-  world = new World;
-  world->program = std::make_unique<Program>(folder, world->services, world->players);
-  registerShowWindows(*world->program);
-  registerEditorWindows(*world->program);
-  registerMediaWindows(*world->program);
-  // The menu as far as the show and the editor use it: the chosen puzzle's path.
-  world->program->registerWindow(windows::kMenu, [](Program& p) -> Window* {
-    auto* w = new Window(p, windows::kMenu);
-    w->setProperty("path", QString());
-    return w;
-  });
-  world->menu = world->program->window(windows::kMenu);
-  world->puzzle = folder + QStringLiteral("/puzzles/p.txt");
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  folder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kc::fuzz::writeBytes(world->puzzle, data, size);
-  playInShow(size % 2 == 0);
-  openInEditor();
-  // Every window the input opened is gone again: the menu stays, and whatever the first input
-  // left loaded for good (the picture window's neighbours, the media check) is the baseline.
-  static qsizetype baseline = -1;
-  const qsizetype windowsNow = QApplication::topLevelWidgets().size();
-  if (world->program->isLoaded(windows::kShow) || world->program->isLoaded(windows::kEditor) ||
-      (baseline >= 0 && windowsNow > baseline)) {
-    std::fprintf(stderr, "windows left behind: %lld top-level widgets, %lld before\n",
-                 static_cast<long long>(windowsNow), static_cast<long long>(baseline));
-    std::abort();
+  const QString path = puzzlePath();
+  fuzz::writeBytes(path, data, size);
+
+  const QStringList problems = puzzle::shapeProblems(path);
+  if (!problems.isEmpty() && puzzle::openAnywayQuestion(path, problems).isEmpty())
+    fault("a question without text");
+
+  int count = 0;
+  try {
+    count = LineCount(path);
+  } catch (const LineStoreError& e) {
+    if (e.kind() != LineStoreErrorKind::Overflow) fault("a regular file could not be read");
+    if (problems.isEmpty()) fault("a file past the line counter passed the shape check");
+    return 0;
   }
-  if (baseline < 0) baseline = windowsNow;
+
+  std::array<QString, puzzle::kLineCount + 1> lines;
+  for (int n = 1; n <= puzzle::kLineCount; ++n) lines[n] = GetLine(path, n);
+
+  const std::optional<int> rows = parseWhole(lines[puzzle::kRowCount]);
+  if (problems.isEmpty() &&
+      (!rows || *rows < 3 || *rows > puzzle::kRows || count < puzzle::kFewestLines))
+    fault("the shape check passed a file without a row count or its lines");
+
+  for (int r = 1; r <= puzzle::kRows; ++r) {
+    checkRow(lines[puzzle::answerLine(r)], r);
+    if (const auto key = grid::keyCell(lines[puzzle::specialLine(r)]))
+      if (*key < 0 || *key > grid::kPositions) fault("a key cell off the row");
+  }
+  for (int n = 1; n <= puzzle::kLineCount; ++n)
+    if (tcvn3::decode(lines[n]).size() > tcvn3::kDisplayLimit + 1)
+      fault("a text shown past the display limit");
+
+  // The values as the editor would hold them, saved as Save As saves them.
+  puzzle::PuzzleValues v;
+  v.rowCount = lines[puzzle::kRowCount];
+  for (int r = 1; r <= puzzle::kRows; ++r) {
+    v.answers[r - 1] = lines[puzzle::answerLine(r)];
+    v.questions[r - 1] = lines[puzzle::questionLine(r)];
+    v.specials[r - 1] = lines[puzzle::specialLine(r)];
+  }
+  v.topic = lines[puzzle::kTopic];
+  v.mediaLink = lines[puzzle::kMediaLink];
+  v.presentationLink = lines[puzzle::kPresentationLink];
+  v.welcomeSwitch = lines[puzzle::kWelcomeSwitch];
+  for (int i = 1; i <= 6; ++i) v.welcome[i - 1] = lines[puzzle::welcomeLine(i)];
+  v.keywordQuestion = lines[puzzle::kKeywordQuestion];
+
+  static const QByteArray blank = templateBytes();
+  fuzz::writeBytes(copyPath(), reinterpret_cast<const uint8_t*>(blank.constData()),
+                   size_t(blank.size()));
+  std::vector<LineValue> values;
+  std::map<int, QString> expected;
+  for (const puzzle::LineWrite& w : puzzle::saveAsWrites(v)) {
+    values.push_back({w.line, w.text});
+    QString flat = w.text;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    expected[w.line] = flat;
+  }
+  PutLines(copyPath(), values);
+  if (LineCount(copyPath()) != puzzle::kLineCount) fault("a save changed the line count");
+  for (const auto& [line, text] : expected)
+    if (GetLine(copyPath(), line) != text) fault("a saved line reads back changed");
   return 0;
 }
