@@ -4,12 +4,16 @@
 #include "appearance/tests/setup_fixture.h"
 #include "core/players/flash_player.h"
 #include "core/settings.h"
+#include "core/style_list.h"
+#include "core/testing/child_process.h"
 #include "core/text/vn_label.h"
 #include "core/text/vn_line_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -468,6 +472,49 @@ TEST_F(SetupTest, OpenedAndSavedUntouchedWritesBackWhatItRead) {
     EXPECT_EQ(s->sampleCell(0)->backColour(), c.settings[0].toInt());
     EXPECT_EQ(s->sampleCell(4)->textColour(), c.settings[4].toInt());
   }
+}
+
+// Started straight from a program folder the teacher cannot write (a read-only bind mount, as
+// root writes through permission bits): a saved style and Save's settings go to the user's
+// overlay, the style is listed beside the delivered ones, and a program object started
+// afresh reads them back.
+TEST_F(SetupTest, AReadOnlyProgramFolderSavesIntoTheOverlay) {
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const QString installed = scratch.filePath(QStringLiteral("installed"));
+  const QString overlay = scratch.filePath(QStringLiteral("overlay"));
+  ASSERT_TRUE(QDir().mkpath(installed));
+  TestMount mount = TestMount::readOnlyBind(tp.folder(), installed);
+  if (!mount.ok()) GTEST_SKIP() << mount.why().toStdString();
+  const QByteArray delivered = readFile(settingsPath());
+  auto start = [&] {
+    tp.program = std::make_unique<Program>(DataFolder(installed, overlay), tp.services,
+                                           *tp.players);
+    registerShellWindows(program());
+    registerShowWindows(program());
+    registerAppearanceWindows(program());
+  };
+  start();
+  kc::Setup* s = setup();
+  s->text3()->setCodes(QStringLiteral("Moi"));
+  s->saveStyle();
+  EXPECT_EQ(s->entries(kc::Setup::kStyleList), (QStringList{"Lop hoc.txt", "Moi.txt"}));
+  // The style first: choosing a style sets the lists to its choices.
+  ASSERT_TRUE(s->selectEntry(kc::Setup::kStyleList, "Moi.txt"));
+  ASSERT_TRUE(s->selectEntry(kc::Setup::kSkinList, "Firework"));
+  s->save();
+  settle();
+  // Only the style's confirmation: nothing failed.
+  ASSERT_EQ(tp.services.messages.size(), 1) << tp.services.messageTexts().join(u'|').toStdString();
+  EXPECT_EQ(readFile(settingsPath()), delivered);
+  EXPECT_TRUE(QFileInfo::exists(overlay + QStringLiteral("/Data/Styles/Moi.txt")));
+
+  program().end();
+  settle();
+  start();
+  EXPECT_EQ(program().settings().line(settings::kSkin), "Firework");
+  EXPECT_EQ(program().settings().selection(data::kStyleSelected), "Moi.txt");
+  EXPECT_EQ(styleList(installed), (QStringList{"Lop hoc.txt", "Moi.txt"}));
 }
 
 TEST_F(SetupTest, SaveWithNothingSelectedWritesEmptyLines) {
