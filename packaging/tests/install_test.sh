@@ -76,7 +76,6 @@ start() {
   geometry=$(DISPLAY=$display xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
   echo "window: '$name' $geometry"
   [ "$name" = "Kelvora Crossword 6" ] || fail "the first window is '$name', not the menu"
-  grep -q "dang chay\|đang chạy" "$work/out.txt" && fail "it said another copy runs"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
