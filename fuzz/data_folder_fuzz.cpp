@@ -84,6 +84,14 @@ void application() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A name holding a NUL (a damaged settings line naming the skin) makes Qt warn on every
+  // lookup; thousands of lines of that would only slow the search down.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+      std::fprintf(stderr, "%s\n", qPrintable(text));
+      std::abort();
+    }
+  });
   application();
   for (QStringView f : kFiles)
     if (!QDir().mkpath(QFileInfo(resolvePath(programFolder(), f)).absolutePath())) fault("mkpath");
