@@ -13,14 +13,44 @@ QString executableFolder() { return QCoreApplication::applicationDirPath(); }
 
 namespace {
 
+// The names of the folders looked through last. The program spells the Data folder's names
+// in many cases ("\data\value\value.txt" for "Data/value"), so nearly every read would list
+// a folder; a name found in the kept listing is used only when it is still there, and
+// anything else lists the folder afresh, so a listing that has gone out of date is never
+// believed.
+class Listings {
+ public:
+  QString find(const QString& dir, const QString& name) {
+    const QMutexLocker lock(&mutex_);
+    const auto it = listings_.constFind(dir);
+    if (it != listings_.constEnd()) {
+      const QString hit = lookUp(*it, name);
+      if (!hit.isEmpty() && QFileInfo::exists(dir + QLatin1Char('/') + hit)) return hit;
+    }
+    // Folders of every puzzle opened pass through here: the kept listings stay few.
+    if (listings_.size() >= kKept) listings_.clear();
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    listings_.insert(dir, entries);
+    return lookUp(entries, name);
+  }
+
+ private:
+  static constexpr qsizetype kKept = 64;
+  static QString lookUp(const QStringList& entries, const QString& name) {
+    for (const QString& entry : entries)
+      if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    return {};
+  }
+  QMutex mutex_;
+  QHash<QString, QStringList> listings_;
+};
+
 // The entry of dir whose name equals name without regard to case, or name itself.
 QString matchEntry(const QString& dir, const QString& name) {
   if (QFileInfo::exists(dir + QLatin1Char('/') + name)) return name;
-  const QStringList entries =
-      QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QString& entry : entries)
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
-  return {};
+  static Listings listings;
+  return listings.find(dir, name);
 }
 
 }  // namespace

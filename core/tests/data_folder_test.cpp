@@ -5,6 +5,7 @@
 #include "core/testing/temp_program.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,27 @@ TEST(DataFolder, MissingComponentsKeepTheirSpelling) {
             t.folder() + QStringLiteral("/Data/value/Nothing.TXT"));
   EXPECT_EQ(resolvePath(t.folder(), u"\\data\\Themes\\"), t.folder() + QStringLiteral("/Data/Themes/"));
   EXPECT_THROW(GetLine(resolvePath(t.folder(), u"\\data\\Nowhere\\Value.txt"), 1), LineStoreError);
+}
+
+// Listings are kept between lookups, but the disk always decides: a folder renamed to another
+// case, a file removed or one added since the last lookup is found as it is now.
+TEST(DataFolder, ChangesOnDiskAreSeenAtTheNextLookup) {
+  TempProgram t;
+  const QString data = t.folder() + QStringLiteral("/Data");
+  // Listed once for "VALUE": the kept listing holds "value".
+  EXPECT_EQ(resolvePath(t.folder(), u"\\data\\VALUE\\value.txt"),
+            data + QStringLiteral("/value/value.txt"));
+  ASSERT_TRUE(QDir(data).rename(QStringLiteral("value"), QStringLiteral("VALUE")));
+  EXPECT_EQ(resolvePath(t.folder(), u"\\data\\value\\value.txt"),
+            data + QStringLiteral("/VALUE/value.txt"));
+  EXPECT_EQ(resolvePath(t.folder(), u"\\data\\Value\\New.TXT"),
+            data + QStringLiteral("/VALUE/New.TXT"));
+  testing::writeFile(data + QStringLiteral("/VALUE/new.txt"), "x");
+  EXPECT_EQ(resolvePath(t.folder(), u"\\data\\Value\\New.TXT"),
+            data + QStringLiteral("/VALUE/new.txt"));
+  ASSERT_TRUE(QFile::remove(data + QStringLiteral("/VALUE/new.txt")));
+  EXPECT_EQ(resolvePath(t.folder(), u"\\data\\Value\\New.TXT"),
+            data + QStringLiteral("/VALUE/New.TXT"));
 }
 
 TEST(Settings, ValuesAreReadAfreshEachTime) {
