@@ -140,7 +140,7 @@ TeamSettingsRead readTeamSettings(const QString& programFolder) {
   QStringList& notes = read.corrections;
 
   bool missing = false;
-  const QStringList teams = readLines(resolvePath(programFolder, kTeamsFile), missing);
+  const QStringList teams = readLines(DataFolder::of(programFolder).path(kTeamsFile), missing);
   if (missing) {
     notes << QStringLiteral(u"Không có tệp teams.txt (hoặc không đọc được): chơi theo nhóm tắt.");
   } else if (teams.isEmpty() || std::all_of(teams.begin(), teams.end(),
@@ -187,7 +187,7 @@ TeamSettingsRead readTeamSettings(const QString& programFolder) {
   }
 
   // The rules file is younger than some Data folders: without it the defaults are meant.
-  const QStringList rules = readLines(resolvePath(programFolder, kTeamRulesFile), missing);
+  const QStringList rules = readLines(DataFolder::of(programFolder).path(kTeamRulesFile), missing);
   if (missing) return read;
   const TeamSettings defaults;
   s.keywordPerRow = readPoints(lineOf(rules, kRulesKeywordPerRow), defaults.keywordPerRow, 0,
@@ -226,10 +226,12 @@ WriteOutcome writeTeamSettings(const QString& programFolder, const TeamSettings&
   QStringList rules{QString::number(s.keywordPerRow), QString::number(s.keywordBonus),
                     QString::number(s.wrongPenalty), s.buzzer ? QStringLiteral("1") : QStringLiteral("0")};
   for (int key : s.buzzerKeys) rules << keyName(key);
-  const WriteOutcome first =
-      writeFileAtomically(resolvePath(programFolder, kTeamsFile), fileBytes(teams));
+  // Through the Data folder, so a program folder the teacher cannot write keeps the team
+  // settings in the user's overlay.
+  const DataFolder data = DataFolder::of(programFolder);
+  const WriteOutcome first = data.writeFile(kTeamsFile, fileBytes(teams));
   if (!first) return first;
-  return writeFileAtomically(resolvePath(programFolder, kTeamRulesFile), fileBytes(rules));
+  return data.writeFile(kTeamRulesFile, fileBytes(rules));
 }
 
 }  // namespace kc::game
