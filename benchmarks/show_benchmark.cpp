@@ -22,6 +22,7 @@
 // shows the show full screen, so -s "-screen 0 1920x1080x24" measures it at 1920 x 1080.
 
 #include "benchmarks/window_benchmark.h"
+#include "core/players/flash_player.h"
 #include "core/timing.h"
 #include "core/window_names.h"
 #include "core/text/vn_label.h"
@@ -86,8 +87,33 @@ struct Show : kc::bench::QuietProgram {
   }
 };
 
+// Like with like: the bare window takes the size, flags and way of showing of the show's own
+// window as the Data folder's display settings open it (full screen by default), learnt from one
+// show opened before the timing.
 void BM_BareWindowFirstPaint(benchmark::State& state) {
-  kc::bench::bareWindowFirstPaint(state, QSize(1027, 768), Qt::Window | Qt::FramelessWindowHint);
+  QTemporaryDir dir;
+  QSize size;
+  Qt::WindowFlags flags;
+  bool fullScreen = false;
+  {
+    Show show(writePuzzle(dir));
+    if (!show.form) {
+      state.SkipWithError("the show did not open");
+      return;
+    }
+    QWidget* window = show.form->window();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    size = window->size();
+    flags = window->windowFlags();
+    fullScreen = window->isFullScreen();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  state.SetLabel(QStringLiteral("%1 x %2%3")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(fullScreen ? QStringLiteral(", full screen") : QString())
+                     .toStdString());
+  kc::bench::bareWindowFirstPaint(state, size, flags, fullScreen);
 }
 
 void BM_ShowOpenBoardPainted(benchmark::State& state) {
@@ -156,7 +182,27 @@ int idle() {
     std::fprintf(stderr, "the show did not open\n");
     return 1;
   }
+  // An animation that failed to load would make any idle figure look good: the three
+  // decorations of the look must be there and moving, before and after.
+  const auto decorations = [&show] {
+    int moving = 0;
+    for (kc::FlashPlayer* p : {show.form->flhback(), show.form->mmFlash(), show.form->flashCorner()})
+      if (p && !p->isEmpty() && p->isAnimating()) ++moving;
+    return moving;
+  };
+  QElapsedTimer loading;
+  loading.start();
+  while (decorations() < 3 && loading.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (decorations() < 3) {
+    std::fprintf(stderr, "only %d of the look's three decorations are playing\n", decorations());
+    return 1;
+  }
   const kc::bench::IdleRun run = kc::bench::idleFor();
+  if (decorations() < 3) {
+    std::fprintf(stderr, "a decoration stopped while the show stood idle\n");
+    return 1;
+  }
   std::printf(
       "show idle %.1f s on %s: CPU %.2f %% of one core (target <= 3 %%), "
       "peak RSS %.1f MB (target <= 150 MB)\n",

@@ -98,14 +98,18 @@ bool recordPaints(benchmark::State& state, const PaintWatch& watch, const char* 
   return true;
 }
 
-void bareWindowFirstPaint(benchmark::State& state, QSize size, Qt::WindowFlags flags) {
+void bareWindowFirstPaint(benchmark::State& state, QSize size, Qt::WindowFlags flags,
+                          bool fullScreen) {
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
     auto w = std::make_unique<QWidget>(nullptr, flags);
     w->resize(size);
     PaintWatch watch({w.get()}, clock);
-    w->show();
+    if (fullScreen)
+      w->showFullScreen();
+    else
+      w->show();
     if (!recordPaints(state, watch, "no paint")) break;
     untimed(state, [&] { w.reset(); });
   }

@@ -89,8 +89,9 @@ void untimed(benchmark::State& state, Work work) {
 }
 
 // The baseline of a window's time to its first paint: a bare Qt window of the same size and
-// flags, from its creation to its first paint.
-void bareWindowFirstPaint(benchmark::State& state, QSize size, Qt::WindowFlags flags = Qt::Window);
+// flags, shown the same way (full screen or not), from its creation to its first paint.
+void bareWindowFirstPaint(benchmark::State& state, QSize size, Qt::WindowFlags flags = Qt::Window,
+                          bool fullScreen = false);
 
 // utime + stime of this process, in seconds.
 double cpuSeconds();
