@@ -54,24 +54,7 @@ namespace {
 
 using kc::bench::PaintWatch;
 
-// A full puzzle: twelve rows of up to 14 letters, every row with its key cell.
-QString writePuzzle(const QTemporaryDir& dir) {
-  const char* answers[] = {"   MATTROI",   "  SAOTHUY", "    TRAIDAT",   " SAOHOA",
-                           "  MOCTINH",    "THOTINH",   "   THIENVUONG", "  HAIVUONG",
-                           "   DIEMVUONG", "SAOCHOI",   "  THIENHA",     "   VUTRU"};
-  QByteArray text = "12\r\n";
-  for (const char* a : answers) text += QByteArray(a) + "\r\n";
-  for (int r = 1; r <= 12; ++r) text += "Question " + QByteArray::number(r) + "\r\n";
-  text += "He Mat Troi\r\n";
-  for (int r = 1; r <= 12; ++r) text += "5\r\n";
-  text += "-\r\n-\r\n0\r\n";
-  for (int i = 0; i < 6; ++i) text += "line\r\n";
-  text += "Keyword?\r\n";
-  const QString path = dir.filePath(QStringLiteral("puzzle.txt"));
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) std::abort();
-  return path;
-}
+QString writePuzzle(const QTemporaryDir& dir) { return kc::bench::writeTwelveRowPuzzle(dir.path()); }
 
 struct Show : kc::bench::QuietProgram {
   kc::Form1* form = nullptr;

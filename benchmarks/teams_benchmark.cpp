@@ -84,23 +84,6 @@ bool copyFolder(const QString& from, const QString& to) {
   return true;
 }
 
-// The twelve rows of the show benchmark's puzzle.
-QString writePuzzle(const QString& folder) {
-  const char* answers[] = {"   MATTROI",   "  SAOTHUY", "    TRAIDAT",   " SAOHOA",
-                           "  MOCTINH",    "THOTINH",   "   THIENVUONG", "  HAIVUONG",
-                           "   DIEMVUONG", "SAOCHOI",   "  THIENHA",     "   VUTRU"};
-  QByteArray text = "12\r\n";
-  for (const char* a : answers) text += QByteArray(a) + "\r\n";
-  for (int r = 1; r <= 12; ++r) text += "Question " + QByteArray::number(r) + "\r\n";
-  text += "He Mat Troi\r\n";
-  for (int r = 1; r <= 12; ++r) text += "5\r\n";
-  text += "-\r\n-\r\n0\r\n";
-  for (int i = 0; i < 6; ++i) text += "line\r\n";
-  text += "Keyword?\r\n";
-  const QString path = folder + QStringLiteral("/puzzle.txt");
-  writeBytes(path, text);
-  return path;
-}
 
 // The show opened on the copy, left alone; CPU % of one core. `paints` counts the scoreboard's.
 double idleShow(const QString& folder, const QString& puzzle, bool teams, bool fullScreen,
@@ -142,7 +125,7 @@ int idle() {
                  qPrintable(kc::bench::programFolder()));
     return 1;
   }
-  const QString puzzle = writePuzzle(dir.path());
+  const QString puzzle = kc::bench::writeTwelveRowPuzzle(dir.path());
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
   bool within = true;
   for (const bool fullScreen : {true, false}) {

@@ -26,6 +26,24 @@ QString programFolder() {
   return env.isEmpty() ? QStringLiteral(KELVORA_PROGRAM_DIR) : QString::fromLocal8Bit(env);
 }
 
+QString writeTwelveRowPuzzle(const QString& folder) {
+  const char* answers[] = {"   MATTROI",   "  SAOTHUY", "    TRAIDAT",   " SAOHOA",
+                           "  MOCTINH",    "THOTINH",   "   THIENVUONG", "  HAIVUONG",
+                           "   DIEMVUONG", "SAOCHOI",   "  THIENHA",     "   VUTRU"};
+  QByteArray text = "12\r\n";
+  for (const char* a : answers) text += QByteArray(a) + "\r\n";
+  for (int r = 1; r <= 12; ++r) text += "Question " + QByteArray::number(r) + "\r\n";
+  text += "He Mat Troi\r\n";
+  for (int r = 1; r <= 12; ++r) text += "5\r\n";
+  text += "-\r\n-\r\n0\r\n";
+  for (int i = 0; i < 6; ++i) text += "line\r\n";
+  text += "Keyword?\r\n";
+  const QString path = folder + QStringLiteral("/puzzle.txt");
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) std::abort();
+  return path;
+}
+
 bool copyFolder(const QString& from, const QString& to) {
   QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                   QDirIterator::Subdirectories);

@@ -39,6 +39,10 @@ class QuietServices : public Services {
 // program folders of its own that way).
 QString programFolder();
 
+// The benchmarks' full puzzle: twelve rows of up to 14 letters, every row with its key cell,
+// written as "puzzle.txt" in `folder`; its path (the run is stopped if it cannot be written).
+QString writeTwelveRowPuzzle(const QString& folder);
+
 // Copies the folder `from` with everything in it to `to`; false if anything failed.
 bool copyFolder(const QString& from, const QString& to);
 // A copy of the built program folder in `folder` whose background animation (and, when given,
