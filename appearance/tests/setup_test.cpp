@@ -479,13 +479,10 @@ TEST_F(SetupTest, OpenedAndSavedUntouchedWritesBackWhatItRead) {
 // overlay, the style is listed beside the delivered ones, and a program object started
 // afresh reads them back.
 TEST_F(SetupTest, AReadOnlyProgramFolderSavesIntoTheOverlay) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
-  const QString installed = scratch.filePath(QStringLiteral("installed"));
-  const QString overlay = scratch.filePath(QStringLiteral("overlay"));
-  ASSERT_TRUE(QDir().mkpath(installed));
-  TestMount mount = TestMount::readOnlyBind(tp.folder(), installed);
-  if (!mount.ok()) GTEST_SKIP() << mount.why().toStdString();
+  const ReadOnlyInstall install(tp.folder());
+  if (!install.ok()) GTEST_SKIP() << install.why().toStdString();
+  const QString& installed = install.installed;
+  const QString& overlay = install.overlay;
   const QByteArray delivered = readFile(settingsPath());
   auto start = [&] {
     tp.program = std::make_unique<Program>(DataFolder(installed, overlay), tp.services,

@@ -1,5 +1,6 @@
 #include "core/testing/child_process.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -121,6 +122,20 @@ TestMount::TestMount(TestMount&& other) noexcept
     : dir_(std::move(other.dir_)), mounted_(other.mounted_), why_(std::move(other.why_)) {
   other.mounted_ = false;
 }
+
+namespace {
+
+QString madeFolder(const QString& path) {
+  QDir().mkpath(path);
+  return path;
+}
+
+}  // namespace
+
+ReadOnlyInstall::ReadOnlyInstall(const QString& programFolder)
+    : installed(madeFolder(scratch.filePath(QStringLiteral("installed")))),
+      overlay(scratch.filePath(QStringLiteral("overlay"))),
+      mount(TestMount::readOnlyBind(programFolder, installed)) {}
 
 TestMount::~TestMount() {
   // Detached, so a file a failed test left open cannot keep the mount in place.

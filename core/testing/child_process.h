@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -71,6 +72,20 @@ class TestMount {
   QString dir_;
   bool mounted_ = false;
   QString why_;
+};
+
+// A program folder seen as an installed copy is: bound read-only at `installed`, with an empty
+// `overlay` folder beside it for the user's Data overlay; both die with the object.
+struct ReadOnlyInstall {
+  explicit ReadOnlyInstall(const QString& programFolder);
+  bool ok() const { return mount.ok(); }
+  // Why it could not be made (for GTEST_SKIP).
+  QString why() const { return mount.why(); }
+
+  QTemporaryDir scratch;
+  QString installed;
+  QString overlay;
+  TestMount mount;
 };
 
 }  // namespace kc::testing

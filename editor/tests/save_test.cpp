@@ -486,13 +486,10 @@ TEST_F(SaveOnAFullDisk, SaveAsOntoAFullTmpfsKeepsThePuzzleThere) {
 // launcher; a read-only bind mount here, as root writes through permission bits): the working
 // copy goes to the user's overlay and Save As writes the new puzzle where the teacher chose.
 TEST_F(Save, SaveAsFromAReadOnlyProgramFolder) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
-  const QString installed = scratch.filePath(QStringLiteral("installed"));
-  const QString overlay = scratch.filePath(QStringLiteral("overlay"));
-  ASSERT_TRUE(QDir().mkpath(installed));
-  TestMount mount = TestMount::readOnlyBind(tp.folder(), installed);
-  if (!mount.ok()) GTEST_SKIP() << mount.why().toStdString();
+  const ReadOnlyInstall install(tp.folder());
+  if (!install.ok()) GTEST_SKIP() << install.why().toStdString();
+  const QString& installed = install.installed;
+  const QString& overlay = install.overlay;
   const QByteArray delivered = readFile(tp.path(data::kWorkingCopy));
   tp.program = std::make_unique<Program>(DataFolder(installed, overlay), tp.services, *tp.players);
   registerEditorWindows(*tp.program);
