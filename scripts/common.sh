@@ -10,7 +10,10 @@ PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libbenchmark-
   gstreamer1.0-x
   zlib1g-dev liblzma-dev
   gstreamer1.0-tools qt6-l10n-tools librsvg2-bin appstream desktop-file-utils lintian dpkg-dev
-  fonts-liberation2 xvfb xauth x11-apps xdotool poppler-utils)
+  fonts-liberation2 xvfb xauth x11-apps xdotool poppler-utils
+  # The phones' remote: Qt's HTTP server and WebSockets; the tests read our QR codes back with
+  # zbarimg and open the phones' pages in headless Chromium.
+  qt6-httpserver-dev qt6-websockets-dev zbar-tools chromium)
 
 ensure_packages() {
   local missing=()
