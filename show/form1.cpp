@@ -22,6 +22,7 @@
 #include "show/presentation.h"
 #include "show/game/results_file.h"
 #include "show/ranking_screen.h"
+#include "show/remote_link.h"
 #include "show/scoreboard.h"
 
 #include <QGuiApplication>
@@ -418,6 +419,7 @@ void Form1::load() {
   step([&] { startStyleTimer(); });
   step([&] { layoutBoard(); });
   step([&] { readFile(); });
+  step([&] { startRemote(); });
 }
 
 void Form1::taoGiaoDien() {

@@ -32,6 +32,7 @@ namespace kc {
 class FlashPlayer;
 class KeyChart;
 class RankingScreen;
+class RemoteLink;
 class Scoreboard;
 namespace game {
 class ResultsFile;
@@ -220,6 +221,9 @@ class Form1 : public Window {
   QString resultsPath() const;
   const QString& resultsProblem() const { return resultsProblem_; }
 
+  // The phones' remote while it is on in the settings and its service runs; nullptr otherwise.
+  RemoteLink* remote() const { return remote_.get(); }
+
   // Applies the style whose place in the style list is the style number: the three
   // animations and the wallpaper, stopping at the first that cannot be had.
   void applyStyle();
@@ -305,6 +309,8 @@ class Form1 : public Window {
   void placeScoreboard();
   void showRankingScreen();
   void writeResults();
+  // The phones' remote, when the settings have it on: started with the show, stopped with it.
+  void startRemote();
 
   QString path_;
   QString label2_;
@@ -369,6 +375,7 @@ class Form1 : public Window {
   QWidget* blackout_ = nullptr;
   KeyChart* keyChart_ = nullptr;
   PicturePrefetch prefetch_;  // the background, decoded while the controls are built
+  std::unique_ptr<RemoteLink> remote_;
 };
 
 }  // namespace kc
