@@ -31,6 +31,8 @@ constexpr int kHttpLifeMs = 20000;
 constexpr int kSweepMs = 1000;
 constexpr int kPingMs = 15000;
 constexpr int kBroadcastGatherMs = 5;
+constexpr const char* kOpenedProperty = "kcOpened";
+constexpr const char* kUpgradedProperty = "kcWebSocket";
 
 // WebSocket close codes: the application's own range for "not allowed" and "too many".
 constexpr int kCloseForbidden = 4403;
@@ -111,7 +113,7 @@ class Service::Listener : public QTcpServer {
       return;
     }
     if (!isLocalNetwork(socket->peerAddress()) ||
-        service_.sockets_ >= service_.options_.maxSockets) {
+        service_.socketCount() >= service_.options_.maxSockets) {
       socket->abort();
       socket->deleteLater();
       return;
@@ -199,11 +201,11 @@ void Service::stop() {
   }
   clients_.clear();
   for (auto& l : listeners_)
-    if (l) {
-      l->close();
-      // Connections still loading a page end with the service.
-      for (QTcpSocket* s : l->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) s->abort();
-    }
+    if (l) l->close();
+  // Connections still loading a page end with the service.
+  for (const QPointer<QTcpSocket>& s : std::vector<QPointer<QTcpSocket>>(open_))
+    if (s) s->abort();
+  open_.clear();
   listeners_.clear();
 }
 
@@ -240,9 +242,8 @@ int Service::teacherCount() const {
 }
 
 void Service::acceptSocket(QTcpSocket* socket) {
-  ++sockets_;
-  socket->setProperty("kcOpened", QDateTime::currentMSecsSinceEpoch());
-  connect(socket, &QObject::destroyed, this, [this] { --sockets_; });
+  socket->setProperty(kOpenedProperty, QDateTime::currentMSecsSinceEpoch());
+  open_.emplace_back(socket);
   // Connected before the HTTP server's own reader: a request that grows past the limit is
   // cut off before it is parsed again. (A WebSocket's frames have their own limits.)
   connect(socket, &QTcpSocket::readyRead, socket, [socket] {
@@ -250,6 +251,13 @@ void Service::acceptSocket(QTcpSocket* socket) {
   });
   // A closed connection is let go at once, not when the server is.
   connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+int Service::socketCount() const {
+  // A socket that became a WebSocket lives as long as it; either way a closed one is gone.
+  open_.erase(std::remove_if(open_.begin(), open_.end(), [](const QPointer<QTcpSocket>& s) { return !s; }),
+              open_.end());
+  return int(open_.size());
 }
 
 bool Service::secretMatches(QByteArrayView given) const {
@@ -279,6 +287,13 @@ void Service::answer(QTcpSocket* socket, const QHttpServerRequest& request, int 
 
 bool Service::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
   const QString path = request.url().path();
+  // A page's WebSocket: taken over by the WebSocket server once we say we handle it (the
+  // socket's own connections are dropped then, so it is marked as no longer a page load).
+  if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+    if (path != u"/ws") return false;
+    socket->setProperty(kUpgradedProperty, true);
+    return true;
+  }
   if (path.startsWith(u"/api/key/")) {
     if (request.method() != QHttpServerRequest::Method::Post) {
       answer(socket, request, int(Status::MethodNotAllowed));
@@ -486,12 +501,12 @@ void Service::sweep() {
   for (Client* c : late) drop(c, kCloseForbidden, QStringLiteral("no hello"));
   // A ping round now and then; whoever did not answer the last one is gone.
   static_assert(kPingMs % kSweepMs == 0);
-  for (auto& l : listeners_) {
-    if (!l) continue;
-    // Sockets that became WebSockets belong to them now; only page loads are timed.
-    for (QTcpSocket* s : l->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
-      if (now - s->property("kcOpened").toLongLong() > kHttpLifeMs) s->abort();
-    }
+  // Page loads are timed; sockets that became WebSockets are the devices' own.
+  socketCount();
+  for (const QPointer<QTcpSocket>& s : std::vector<QPointer<QTcpSocket>>(open_)) {
+    if (s && !s->property(kUpgradedProperty).toBool() &&
+        now - s->property(kOpenedProperty).toLongLong() > kHttpLifeMs)
+      s->abort();
   }
   const qint64 round = now / kSweepMs;
   if (round % (kPingMs / kSweepMs) != 0) return;

@@ -109,7 +109,7 @@ class Service : public QAbstractHttpServer {
 
   int deviceCount() const;
   int teacherCount() const;
-  int socketCount() const { return sockets_; }
+  int socketCount() const;
 
   // Devices of the local network (loopback, private and link-local ranges) may talk to us.
   static bool isLocalNetwork(const QHostAddress& address);
@@ -155,7 +155,8 @@ class Service : public QAbstractHttpServer {
   QString secret_;
   QString room_;
   quint16 port_ = 0;
-  int sockets_ = 0;
+  // Every connection taken, page loads and WebSockets; closed ones are null.
+  mutable std::vector<QPointer<QTcpSocket>> open_;
 };
 
 }  // namespace kc::remote
