@@ -1,6 +1,7 @@
 #include "appearance/team_play_page.h"
 
 #include "core/text/vn_line_edit.h"
+#include "remote/remote_settings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -154,6 +155,24 @@ TeamPlayPage::TeamPlayPage(QWidget* parent) : QWidget(parent) {
       this);
   help->setWordWrap(true);
   box->addWidget(help);
+
+  // The phones: off unless the teacher turns it on, for with it off the show opens no port.
+  auto* phonesRow = new QHBoxLayout;
+  remoteOn_ = new QCheckBox(tr("Điều khiển bằng điện thoại"), this);
+  remoteOn_->setObjectName(QStringLiteral("RemoteOn"));
+  remoteOn_->setToolTip(tr("Điện thoại của thầy cô điều khiển trò chơi, điện thoại của các nhóm "
+                           "làm chuông, qua mạng Wi-Fi của lớp: quét mã QR trên bảng điều khiển "
+                           "hoặc bảng phím (phím H)"));
+  phonesRow->addWidget(remoteOn_);
+  phonesRow->addSpacing(20);
+  phonesRow->addWidget(new QLabel(tr("Cổng"), this));
+  remotePort_ = new QSpinBox(this);
+  remotePort_->setObjectName(QStringLiteral("RemotePort"));
+  remotePort_->setRange(remote::kLowestPort, 65535);
+  phonesRow->addWidget(remotePort_);
+  phonesRow->addStretch();
+  box->addLayout(phonesRow);
+
   notes_ = new QLabel(this);
   notes_->setObjectName(QStringLiteral("TeamNotes"));
   notes_->setWordWrap(true);
@@ -163,7 +182,7 @@ TeamPlayPage::TeamPlayPage(QWidget* parent) : QWidget(parent) {
   connect(count_, &QSpinBox::valueChanged, this, &TeamPlayPage::showCount);
   connect(buzzer_, &QCheckBox::toggled, this, &TeamPlayPage::showCount);
   // White captions on the dark page; the boxes keep a dark tick on white.
-  for (QCheckBox* box : {on_, buzzer_}) {
+  for (QCheckBox* box : {on_, buzzer_, remoteOn_}) {
     QPalette pal = box->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     pal.setColor(QPalette::Base, Qt::white);
@@ -202,6 +221,9 @@ void TeamPlayPage::setSettings(const game::TeamSettings& s) {
 }
 
 void TeamPlayPage::load(const QString& programFolder) {
+  const remote::Settings phones = remote::readSettings(programFolder);
+  remoteOn_->setChecked(phones.on);
+  remotePort_->setValue(phones.port);
   const game::TeamSettingsRead read = game::readTeamSettings(programFolder);
   setSettings(read.settings);
   notes_->setText(read.corrections.isEmpty()
@@ -228,7 +250,8 @@ game::TeamSettings TeamPlayPage::settings() const {
 }
 
 WriteOutcome TeamPlayPage::save(const QString& programFolder) const {
-  return game::writeTeamSettings(programFolder, settings());
+  if (WriteOutcome out = game::writeTeamSettings(programFolder, settings()); !out) return out;
+  return remote::writeSettings(programFolder, {remoteOn_->isChecked(), remotePort_->value()});
 }
 
 }  // namespace kc

@@ -1,8 +1,9 @@
 #pragma once
 // The settings screen's group for team play: team play on or off, two to eight group names,
-// the points for a right row and for the keyword, what a wrong answer costs, and the buzzer
-// mode with each group's key. It reads the team files when the screen opens, shows what it had
-// to correct in them, and writes them when the teacher saves.
+// the points for a right row and for the keyword, what a wrong answer costs, the buzzer mode
+// with each group's key, and whether the phones (the teacher's remote, the groups' buzzers)
+// may drive the show. It reads the files when the screen opens, shows what it had to correct
+// in them, and writes them when the teacher saves.
 
 #include "show/game/team_settings.h"
 
@@ -67,6 +68,8 @@ class TeamPlayPage : public QWidget {
   QSpinBox* penaltyBox() const { return penalty_; }
   QCheckBox* buzzerBox() const { return buzzer_; }
   QLabel* notes() const { return notes_; }
+  QCheckBox* remoteBox() const { return remoteOn_; }
+  QSpinBox* remotePortBox() const { return remotePort_; }
 
  private:
   void showCount();
@@ -83,6 +86,8 @@ class TeamPlayPage : public QWidget {
   QSpinBox* penalty_ = nullptr;
   QCheckBox* buzzer_ = nullptr;
   QLabel* notes_ = nullptr;
+  QCheckBox* remoteOn_ = nullptr;
+  QSpinBox* remotePort_ = nullptr;
 };
 
 }  // namespace kc

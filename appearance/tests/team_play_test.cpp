@@ -4,6 +4,7 @@
 #include "appearance/team_play_page.h"
 #include "core/text/tcvn3.h"
 #include "core/text/vn_line_edit.h"
+#include "remote/remote_settings.h"
 #include "appearance/tests/setup_fixture.h"
 
 #include <QCheckBox>
@@ -75,6 +76,24 @@ TEST_F(TeamPlayTab, SaveWritesTheTeamFilesAsTeachersWouldWriteThem) {
   const game::TeamSettingsRead read = game::readTeamSettings(tp.folder());
   EXPECT_TRUE(read.corrections.isEmpty());
   EXPECT_EQ(read.settings.names.size(), 3);
+}
+
+// The phones' switch: off on a fresh program, shown as the file has it, and saved with the rest.
+TEST_F(TeamPlayTab, ThePhonesSwitchIsOffUntilTheTeacherTurnsItOn) {
+  kc::Setup* s = setup();
+  TeamPlayPage* p = s->teamPage();
+  EXPECT_FALSE(p->remoteBox()->isChecked());
+  EXPECT_EQ(p->remotePortBox()->value(), 8765);
+  EXPECT_EQ(p->remoteBox()->text(), QStringLiteral(u"Điều khiển bằng điện thoại"));
+  writeFile(tp.path(remote::kRemoteFile), eightBit({"1", "9100"}));
+  p->load(tp.folder());
+  EXPECT_TRUE(p->remoteBox()->isChecked());
+  EXPECT_EQ(p->remotePortBox()->value(), 9100);
+  p->remoteBox()->setChecked(false);
+  p->remotePortBox()->setValue(9200);
+  s->save();
+  EXPECT_TRUE(tp.services.messages.isEmpty()) << tp.services.messageTexts().join('\n').toStdString();
+  EXPECT_EQ(readFile(tp.path(remote::kRemoteFile)), eightBit({"0", "9200"}));
 }
 
 TEST_F(TeamPlayTab, ABuzzerKeyIsNoneOfTheShowsAndNoOtherGroups) {
