@@ -1,5 +1,6 @@
 #include "show/key_chart.h"
 
+#include "show/join_codes.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -49,6 +50,22 @@ QStringList KeyChart::shownLines() const {
   return out;
 }
 
+void KeyChart::setJoinLinks(const QString& teacherUrl, const QString& groupsUrl,
+                            const QString& roomCode) {
+  if (!join_) join_ = new JoinCodes(this);
+  join_->setLinks(teacherUrl, groupsUrl, roomCode);
+  resizeEvent(nullptr);
+  update();
+}
+
+int KeyChart::linesWidth() const { return join_ ? width() * 3 / 5 : width(); }
+
+void KeyChart::resizeEvent(QResizeEvent*) {
+  if (!join_) return;
+  const int margin = height() / 40;
+  join_->setGeometry(linesWidth(), margin, width() - linesWidth() - margin, height() - 2 * margin);
+}
+
 KeyChart::KeyChart(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("KeyChart"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -65,7 +82,8 @@ void KeyChart::paintEvent(QPaintEvent*) {
   // Sized from the chart's own height, so it reads the same at any window size.
   const int lineHeight = height() / (count + 1);
   const int margin = lineHeight / 2;
-  const int keysWidth = width() * 3 / 8;
+  const int width = linesWidth();
+  const int keysWidth = width * 3 / 8;
   // The largest letters at which every line fits its column, whatever the fonts at hand.
   QFont f = font();
   QFont bold = f;
@@ -77,12 +95,12 @@ void KeyChart::paintEvent(QPaintEvent*) {
     bool fits = true;
     for (const auto& [keys, effect] : all)
       fits = fits && bm.horizontalAdvance(keys) < keysWidth - 2 * margin &&
-             fm.horizontalAdvance(effect) < width() - keysWidth - margin;
+             fm.horizontalAdvance(effect) < width - keysWidth - margin;
     if (fits || px <= 6) break;
   }
   for (int i = 0; i < count; ++i) {
     const QRect keys(margin, margin + i * lineHeight, keysWidth - margin, lineHeight);
-    const QRect effect(keysWidth, keys.top(), width() - keysWidth - margin, lineHeight);
+    const QRect effect(keysWidth, keys.top(), width - keysWidth - margin, lineHeight);
     p.setFont(bold);
     p.setPen(QColor(255, 200, 80));
     p.drawText(keys, Qt::AlignLeft | Qt::AlignVCenter, all[std::size_t(i)].first);

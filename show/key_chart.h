@@ -11,6 +11,8 @@
 
 namespace kc {
 
+class JoinCodes;
+
 class KeyChart : public QWidget {
   Q_OBJECT
  public:
@@ -31,12 +33,20 @@ class KeyChart : public QWidget {
   // Every line as shown: the keys, a tab, what they do.
   QStringList shownLines() const;
 
+  // With the phones' remote on: the two QR codes to join it, beside the keys.
+  void setJoinLinks(const QString& teacherUrl, const QString& groupsUrl, const QString& roomCode);
+  JoinCodes* joinCodes() const { return join_; }
+
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   std::vector<std::pair<QString, QString>> lines() const;
+  // The keys' part of the chart: all of it, or its left part beside the codes.
+  int linesWidth() const;
   std::vector<std::pair<QString, QString>> teamLines_;
+  JoinCodes* join_ = nullptr;
 };
 
 }  // namespace kc

@@ -12,6 +12,8 @@
 #include "show/console_teams.h"
 #include "show/countdown.h"
 #include "show/form1.h"
+#include "show/join_codes.h"
+#include "show/remote_link.h"
 #include "show/presenter_keys.h"
 
 #include <QGridLayout>
@@ -245,6 +247,12 @@ void PresenterConsole::build() {
   log_->setObjectName(QStringLiteral("ConsoleLog"));
   log_->setFocusPolicy(Qt::NoFocus);
   right->addWidget(log_, 1);
+  // With the phones' remote on: the codes the teacher's phone and the groups' phones scan,
+  // here on the screen the class does not see.
+  joinCodes_ = new JoinCodes(this);
+  joinCodes_->setFixedHeight(230);
+  joinCodes_->hide();
+  right->addWidget(joinCodes_);
   grid->addWidget(rightHalf, 1, 1);
   grid->setColumnStretch(0, 9);
   grid->setColumnStretch(1, 11);
@@ -276,6 +284,11 @@ void PresenterConsole::load() {
   step([&] { readPuzzle(); });
   if (Form1* s = show()) {
     board_->setShow(s);
+    if (RemoteLink* r = s->remote()) {
+      const remote::Service& service = r->service();
+      joinCodes_->setLinks(service.teacherUrl(), service.groupsUrl(), service.roomCode());
+      joinCodes_->show();
+    }
     // The show passes on every change of its game and of its clock.
     connect(s, &Form1::gameChanged, this, &PresenterConsole::refresh);
   }

@@ -25,6 +25,7 @@ namespace kc {
 
 class BoardCopy;
 class ConsoleTeams;
+class JoinCodes;
 class Form1;
 
 class PresenterConsole : public Window {
@@ -53,6 +54,8 @@ class PresenterConsole : public Window {
   BoardCopy* board() const { return board_; }
   // Team play's teams, scores and corrections; nullptr without team play.
   ConsoleTeams* teams() const { return teams_; }
+  // The phones' QR codes, shown while the phones' remote is on.
+  JoinCodes* joinCodes() const { return joinCodes_; }
   // The answer of a row as the console shows it: rich text, the key letter marked.
   QString markedAnswer(int row) const;
   // The keyword: the key letters of the rows in use, in order.
@@ -104,6 +107,7 @@ class PresenterConsole : public Window {
   ConsoleTeams* teams_ = nullptr;
   QVBoxLayout* leftColumn_ = nullptr;
   int teamsPlace_ = 0;  // where in the left column the teams go
+  JoinCodes* joinCodes_ = nullptr;
   bool beside_ = false;
   bool readInGame_ = false;
 };

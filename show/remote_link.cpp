@@ -8,6 +8,7 @@
 #include "remote/remote_settings.h"
 #include "show/countdown.h"
 #include "show/form1.h"
+#include "show/key_chart.h"
 #include "show/scoreboard.h"
 
 #include <QJsonArray>
@@ -202,7 +203,10 @@ void Form1::startRemote() {
   if (!remote_->start()) {
     std::fprintf(stderr, "Remote: %s\n", qPrintable(remote_->service().error()));
     remote_.reset();
+    return;
   }
+  const remote::Service& service = remote_->service();
+  keyChart_->setJoinLinks(service.teacherUrl(), service.groupsUrl(), service.roomCode());
 }
 
 }  // namespace kc

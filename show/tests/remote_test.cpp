@@ -3,12 +3,16 @@
 // holds it, and what each phone was told.
 
 #include "core/testing/wait.h"
+#include "core/window_names.h"
 #include "core/text/tcvn3.h"
 #include "remote/remote_service.h"
 #include "remote/remote_settings.h"
 #include "show/countdown.h"
 #include "show/game/game.h"
 #include "show/game/team_settings.h"
+#include "show/join_codes.h"
+#include "show/key_chart.h"
+#include "show/presenter_console.h"
 #include "show/remote_link.h"
 #include "show/tests/show_fixture.h"
 
@@ -19,6 +23,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -133,6 +140,24 @@ class RawSocket {
   QByteArray got_;
 };
 
+// Every QR code a real scanner (zbarimg) finds in the picture.
+QString scan(const QImage& picture) {
+  const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+  if (zbar.isEmpty()) {
+    ADD_FAILURE() << "zbarimg is missing (zbar-tools; scripts/common.sh installs it)";
+    return {};
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("codes.png"));
+  EXPECT_TRUE(picture.save(file));
+  QProcess p;
+  p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+  EXPECT_TRUE(p.waitForFinished(20000));
+  QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  out.sort();
+  return out.join(u' ');
+}
+
 int post(quint16 port, const QString& key, const QByteArray& authorization,
          const QByteArray& method = "POST") {
   QNetworkAccessManager net;
@@ -199,6 +224,7 @@ TEST_F(Remote, OffUnlessTheSettingsSayOn) {
     settle();
     Form1* f = open(simplePuzzle(4));
     EXPECT_EQ(f->remote(), nullptr);
+    EXPECT_EQ(f->keyChart()->joinCodes(), nullptr) << "no codes to scan";
   }
   // Written by the settings screen and read back; the show it opens listens on that port.
   ASSERT_TRUE(remote::writeSettings(tp.folder(), {true, p}));
@@ -230,6 +256,28 @@ TEST_F(Remote, EachShowHasItsOwnSecretAndRoomCode) {
   settle();
   openOn();
   EXPECT_NE(service().secret(), secret);
+}
+
+// The codes the phones scan, on the key chart and on the console: both read by a real scanner
+// as the two addresses, at the sizes they are drawn.
+TEST_F(Remote, TheKeyChartAndTheConsoleShowBothCodes) {
+  Form1* f = openOn();
+  QStringList urls{service().teacherUrl(), service().groupsUrl()};
+  urls.sort();
+  const QString want = urls.join(u' ');
+  ASSERT_NE(f->keyChart()->joinCodes(), nullptr);
+  f->pressKey(Qt::Key_H);
+  ASSERT_TRUE(f->keyChart()->isVisible());
+  EXPECT_EQ(scan(f->keyChart()->grab().toImage()).toStdString(), want.toStdString());
+  f->pressKey(Qt::Key_C);
+  auto* console = tp.program->loaded<PresenterConsole>(windows::kConsole);
+  ASSERT_NE(console, nullptr);
+  ASSERT_FALSE(console->joinCodes()->isHidden());
+  EXPECT_EQ(scan(console->joinCodes()->picture(console->joinCodes()->size())).toStdString(),
+            want.toStdString());
+  for (const QSize size : {QSize(300, 200), QSize(180, 420)})
+    EXPECT_EQ(scan(console->joinCodes()->picture(size)).toStdString(), want.toStdString())
+        << size.width() << "x" << size.height();
 }
 
 // The teacher's page acts as the presenter keys and the console's buttons do, on the show's
