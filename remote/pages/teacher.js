@@ -70,9 +70,9 @@
       line.appendChild(swatch);
       line.appendChild(kc.el("span", "name", t.name));
       line.appendChild(kc.el("span", "score", t.score));
-      const less = kc.el("button", "", "−" + s.step);
+      const less = kc.el("button", "less", "−" + s.step);
       less.addEventListener("click", () => link.send({ score: t.n, delta: -1 }));
-      const more = kc.el("button", "", "+" + s.step);
+      const more = kc.el("button", "more", "+" + s.step);
       more.addEventListener("click", () => link.send({ score: t.n, delta: 1 }));
       const answer = kc.el("button", "choose", t.n === s.answering ? "Đang trả lời" : "Trả lời");
       answer.addEventListener("click", () => link.send({ team: t.n }));
