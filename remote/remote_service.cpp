@@ -392,14 +392,18 @@ void Service::sendTo(Client* c, const QJsonObject& message) {
 }
 
 void Service::onMessage(Client* c, const QString& text) {
-  // An allowance that comes back with time: a burst of taps is fine, a flood is not.
-  c->allowance = std::min<double>(kBurstMessages, c->allowance + c->allowanceAt.restart() *
-                                                                     kMessagesPerSecond / 1000.0);
-  if (c->allowance < 1) {
-    drop(c, kCloseTooMany, QStringLiteral("too many messages"));
-    return;
+  // An allowance that comes back with time: a burst of taps is fine, a flood is not. The
+  // teacher's page, which proved itself with the secret, may go as fast as the teacher (or a
+  // script holding the secret) likes, as the keys over HTTP may.
+  if (c->role != Client::Role::Teacher) {
+    c->allowance = std::min<double>(kBurstMessages, c->allowance + c->allowanceAt.restart() *
+                                                                       kMessagesPerSecond / 1000.0);
+    if (c->allowance < 1) {
+      drop(c, kCloseTooMany, QStringLiteral("too many messages"));
+      return;
+    }
+    c->allowance -= 1;
   }
-  c->allowance -= 1;
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) {

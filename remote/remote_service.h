@@ -81,7 +81,7 @@ class Service : public QAbstractHttpServer {
   // A device that keeps more than this unread is dropped.
   static constexpr qint64 kMaxUnsentBytes = 512 * 1024;
   static constexpr int kBuzzGapMs = 300;
-  // Messages a device may send in a burst, and how fast the allowance comes back.
+  // Messages a group's device may send in a burst, and how fast the allowance comes back.
   static constexpr int kBurstMessages = 20;
   static constexpr int kMessagesPerSecond = 10;
 

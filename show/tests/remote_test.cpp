@@ -525,6 +525,10 @@ TEST_F(Remote, BuzzesAreLimitedPerDevice) {
   for (int i = 0; i < 200; ++i) hammer.send({{"buzz", 1}});
   EXPECT_TRUE(hammer.closedWith(4429));
   EXPECT_EQ(presses, 0) << "no question: nothing locked";
+  // The teacher's page, holding the secret, goes as fast as the teacher taps.
+  for (int i = 0; i < 200; ++i) teacherPage.send({{"light", i % 4 + 1}});
+  EXPECT_TRUE(teacherPage.sees([](const QJsonObject& s) { return s["lit"] == 4; }));
+  EXPECT_FALSE(teacherPage.closed);
   teacherPage.send({{"key", "1"}});
   teacherPage.send({{"key", "enter"}});
   ASSERT_TRUE(waitFor([&] { return f->game().buzzersOpen(); }));
