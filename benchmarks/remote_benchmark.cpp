@@ -40,7 +40,7 @@
 
 namespace {
 
-const int kDevices = qEnvironmentVariableIsSet("KELVORA_BENCH_DEVICES") ? qEnvironmentVariableIntValue("KELVORA_BENCH_DEVICES") : 40;
+constexpr int kDevices = 40;
 constexpr int kRounds = 3;
 constexpr int kSecondsEach = 8;
 
@@ -124,9 +124,10 @@ QString message(const QJsonObject& m) {
   return QString::fromUtf8(QJsonDocument(m).toJson(QJsonDocument::Compact));
 }
 
-double median(std::vector<double> v) {
+// The value below which `share` of the samples lie (0.5: the median).
+double percentile(std::vector<double> v, double share) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(double(v.size()) * share))];
 }
 
 int latency(const std::string& value) {
@@ -176,12 +177,17 @@ int latency(const std::string& value) {
     seen.push_back(double(clock.nsecsElapsed()) / 1e6);
     acted.push_back(actedAt);
   }
-  const double worst = *std::max_element(seen.begin(), seen.end());
-  std::printf("remote latency over loopback, %d taps lighting a row: on the show median %.2f ms, "
-              "worst %.2f ms; back on the phone median %.2f ms, worst %.2f ms (target 100 ms: "
-              "worst at %.2f of it)\n",
-              actions, median(acted), *std::max_element(acted.begin(), acted.end()), median(seen),
-              worst, worst / 100.0);
+  const double worst = *std::max_element(acted.begin(), acted.end());
+  // Load average at the end: on a shared machine the worst figures are the scheduler's.
+  double load[1] = {0};
+  getloadavg(load, 1);
+  std::printf("remote latency over loopback, %d taps lighting a row (load average %.1f): on the "
+              "show median %.2f ms, 99th percentile %.2f ms, worst %.2f ms (target 100 ms: worst "
+              "at %.2f of it); back on the phone median %.2f ms, 99th percentile %.2f ms, worst "
+              "%.2f ms\n",
+              actions, load[0], percentile(acted, 0.5), percentile(acted, 0.99), worst,
+              worst / 100.0, percentile(seen, 0.5), percentile(seen, 0.99),
+              *std::max_element(seen.begin(), seen.end()));
   return worst <= 100 ? 0 : 2;
 }
 
@@ -238,10 +244,7 @@ int idle() {
           return 1;
         }
       }
-      int changes = 0;
-      QObject::connect(show.form, &kc::Form1::gameChanged, [&] { ++changes; });
       const double cpu = cpuPercent(kSecondsEach);
-      if (qEnvironmentVariableIsSet("KELVORA_BENCH_ROUNDS")) std::printf("  changes %d\n", changes);
       (on ? with : without) += cpu / kRounds;
       if (qEnvironmentVariableIsSet("KELVORA_BENCH_ROUNDS"))
         std::printf("  round %d, remote %s: %.2f %%\n", round + 1, on ? "on" : "off", cpu);

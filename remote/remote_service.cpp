@@ -30,7 +30,6 @@ constexpr int kHttpLifeMs = 20000;
 // answer by the next round.
 constexpr int kSweepMs = 1000;
 constexpr int kPingMs = 15000;
-constexpr int kBroadcastGatherMs = 5;
 constexpr const char* kOpenedProperty = "kcOpened";
 constexpr const char* kUpgradedProperty = "kcWebSocket";
 
@@ -113,7 +112,7 @@ class Service::Listener : public QTcpServer {
       return;
     }
     if (!isLocalNetwork(socket->peerAddress()) ||
-        service_.socketCount() >= service_.options_.maxSockets) {
+        (service_.count(), service_.sockets_ >= service_.options_.maxSockets)) {
       socket->abort();
       socket->deleteLater();
       return;
@@ -142,10 +141,6 @@ Service::Service(Show& show, Options options, QObject* parent)
   secret_ = randomHex(16);
   room_ = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10,
                                    QLatin1Char('0'));
-  broadcastTimer_ = new QTimer(this);
-  broadcastTimer_->setSingleShot(true);
-  broadcastTimer_->setInterval(kBroadcastGatherMs);
-  connect(broadcastTimer_, &QTimer::timeout, this, &Service::broadcast);
   sweepTimer_ = new QTimer(this);
   sweepTimer_->setInterval(kSweepMs);
   connect(sweepTimer_, &QTimer::timeout, this, &Service::sweep);
@@ -193,7 +188,6 @@ bool Service::start() {
 
 void Service::stop() {
   sweepTimer_->stop();
-  broadcastTimer_->stop();
   // Told nothing more: the devices go with the service, not one by one.
   for (auto& c : clients_) {
     c->socket->disconnect(this);
@@ -207,6 +201,7 @@ void Service::stop() {
     if (s) s->abort();
   open_.clear();
   listeners_.clear();
+  count();
 }
 
 bool Service::listening() const {
@@ -229,16 +224,14 @@ QString Service::announcement() const {
       .arg(secret_, room_);
 }
 
-int Service::deviceCount() const {
-  return int(std::count_if(clients_.begin(), clients_.end(), [](const auto& c) {
-    return c->role != Client::Role::Unknown;
-  }));
-}
-
-int Service::teacherCount() const {
-  return int(std::count_if(clients_.begin(), clients_.end(), [](const auto& c) {
-    return c->role == Client::Role::Teacher;
-  }));
+void Service::count() {
+  open_.erase(std::remove_if(open_.begin(), open_.end(), [](const QPointer<QTcpSocket>& s) { return !s; }),
+              open_.end());
+  sockets_ = int(open_.size());
+  devices_ = int(std::count_if(clients_.begin(), clients_.end(),
+                               [](const auto& c) { return c->role != Client::Role::Unknown; }));
+  teachers_ = int(std::count_if(clients_.begin(), clients_.end(),
+                                [](const auto& c) { return c->role == Client::Role::Teacher; }));
 }
 
 void Service::acceptSocket(QTcpSocket* socket) {
@@ -251,13 +244,7 @@ void Service::acceptSocket(QTcpSocket* socket) {
   });
   // A closed connection is let go at once, not when the server is.
   connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-}
-
-int Service::socketCount() const {
-  // A socket that became a WebSocket lives as long as it; either way a closed one is gone.
-  open_.erase(std::remove_if(open_.begin(), open_.end(), [](const QPointer<QTcpSocket>& s) { return !s; }),
-              open_.end());
-  return int(open_.size());
+  count();
 }
 
 bool Service::secretMatches(QByteArrayView given) const {
@@ -363,6 +350,7 @@ void Service::takeWebSockets() {
     connect(s, &QWebSocket::disconnected, this, [this, c] { drop(c, 0, {}); });
     clients_.push_back(std::move(client));
   }
+  count();
 }
 
 void Service::drop(Client* c, int code, const QString& why) {
@@ -379,16 +367,21 @@ void Service::drop(Client* c, int code, const QString& why) {
   else
     s->abort();
   s->deleteLater();
+  count();
   if (wasDevice) emit devicesChanged();
 }
 
 void Service::sendTo(Client* c, const QJsonObject& message) {
+  sendText(c, QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void Service::sendText(Client* c, const QString& text) {
   // A device that reads nothing is let go before what waits for it grows without bound.
   if (c->socket->bytesToWrite() > kMaxUnsentBytes) {
     QTimer::singleShot(0, this, [this, c] { drop(c, 0, {}); });
     return;
   }
-  c->socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+  c->socket->sendTextMessage(text);
 }
 
 void Service::onMessage(Client* c, const QString& text) {
@@ -415,14 +408,17 @@ void Service::onMessage(Client* c, const QString& text) {
     const QString hello = m.value(u"hello").toString();
     if (hello == u"teacher" && secretMatches(m.value(u"secret").toString().toLatin1())) {
       c->role = Client::Role::Teacher;
-      sendTo(c, show_.teacherState());
+      if (teacherText_.isEmpty()) sendTo(c, show_.teacherState());
+      else sendText(c, teacherText_);
     } else if (hello == u"group" && m.value(u"room").toString() == room_) {
       c->role = Client::Role::Group;
-      sendTo(c, show_.groupState());
+      if (groupText_.isEmpty()) sendTo(c, show_.groupState());
+      else sendText(c, groupText_);
     } else {
       drop(c, kCloseForbidden, QStringLiteral("forbidden"));
       return;
     }
+    count();
     emit devicesChanged();
     return;
   }
@@ -472,27 +468,26 @@ void Service::onMessage(Client* c, const QString& text) {
     ok = false;
   }
   if (!ok) drop(c, kCloseBadMessage, QStringLiteral("not a message"));
-  // Whatever the action changed reaches every page through stateChanged().
+  // Whatever the action changed reaches every page through setStates().
 }
 
-void Service::stateChanged() {
-  if (!broadcastTimer_->isActive()) broadcastTimer_->start();
+void Service::setStates(const QJsonObject& teacher, const QJsonObject& group) {
+  // Made into text once for all the devices of a kind, on the caller's thread; sent on ours.
+  const QString t = QString::fromUtf8(QJsonDocument(teacher).toJson(QJsonDocument::Compact));
+  const QString g = QString::fromUtf8(QJsonDocument(group).toJson(QJsonDocument::Compact));
+  QMetaObject::invokeMethod(this, [this, t, g] {
+    teacherText_ = t;
+    groupText_ = g;
+    broadcast();
+  }, Qt::QueuedConnection);
 }
 
 void Service::broadcast() {
-  bool teacher = false, group = false;
-  for (const auto& c : clients_) {
-    teacher = teacher || c->role == Client::Role::Teacher;
-    group = group || c->role == Client::Role::Group;
-  }
-  // Made once for all the devices of a kind.
-  const QJsonObject t = teacher ? show_.teacherState() : QJsonObject();
-  const QJsonObject g = group ? show_.groupState() : QJsonObject();
   std::vector<Client*> all;
   for (const auto& c : clients_) all.push_back(c.get());
   for (Client* c : all) {
-    if (c->role == Client::Role::Teacher) sendTo(c, t);
-    if (c->role == Client::Role::Group) sendTo(c, g);
+    if (c->role == Client::Role::Teacher) sendText(c, teacherText_);
+    if (c->role == Client::Role::Group) sendText(c, groupText_);
   }
 }
 
@@ -506,7 +501,7 @@ void Service::sweep() {
   // A ping round now and then; whoever did not answer the last one is gone.
   static_assert(kPingMs % kSweepMs == 0);
   // Page loads are timed; sockets that became WebSockets are the devices' own.
-  socketCount();
+  count();
   for (const QPointer<QTcpSocket>& s : std::vector<QPointer<QTcpSocket>>(open_)) {
     if (s && !s->property(kUpgradedProperty).toBool() &&
         now - s->property(kOpenedProperty).toLongLong() > kHttpLifeMs)

@@ -15,7 +15,8 @@
 // pages put it in text nodes, never in markup.
 //
 // The service knows nothing of the show's windows: it reaches the game through the Show
-// interface below.
+// interface below. It runs in a thread of its own (the phones' sockets never weigh on the
+// show's event loop), so Show's functions are called from that thread.
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -41,7 +43,8 @@ class Show {
  public:
   virtual ~Show() = default;
   // The whole state the teacher's page draws: rows with their answers, the lit row, the
-  // question, the clock, the teams. Sent again after every change.
+  // question, the clock, the teams. Asked for only until the show hands its states over with
+  // setStates().
   virtual QJsonObject teacherState() const = 0;
   // What a group's device may know: the teams' names and colours, who answers, whether the
   // buzzers are open. Never an answer.
@@ -104,12 +107,14 @@ class Service : public QAbstractHttpServer {
   // "Remote: http://ADDRESS:PORT/ teacher=SECRET room=CODE"
   QString announcement() const;
 
-  // The show changed: every page is sent the new state (several changes at once, once).
-  void stateChanged();
+  // The show changed: every page is sent its new state, as the show made it. May be called
+  // from any thread; the show gathers its changes before it calls.
+  void setStates(const QJsonObject& teacher, const QJsonObject& group);
 
-  int deviceCount() const;
-  int teacherCount() const;
-  int socketCount() const;
+  // Counted in the service's thread, read from any.
+  int deviceCount() const { return devices_; }
+  int teacherCount() const { return teachers_; }
+  int socketCount() const { return sockets_; }
 
   // Devices of the local network (loopback, private and link-local ranges) may talk to us.
   static bool isLocalNetwork(const QHostAddress& address);
@@ -137,9 +142,12 @@ class Service : public QAbstractHttpServer {
   void onMessage(Client* client, const QString& text);
   void drop(Client* client, int code, const QString& why);
   void sendTo(Client* client, const QJsonObject& message);
+  void sendText(Client* client, const QString& text);
   void broadcast();
   void sweep();
   void acceptSocket(QTcpSocket* socket);
+  // The counts above, after a device or a connection came or went.
+  void count();
   bool secretMatches(QByteArrayView given) const;
   void answer(QTcpSocket* socket, const QHttpServerRequest& request, int status,
               const QByteArray& type = {}, const QByteArray& body = {});
@@ -148,7 +156,8 @@ class Service : public QAbstractHttpServer {
   Options options_;
   std::vector<QPointer<Listener>> listeners_;
   std::vector<std::unique_ptr<Client>> clients_;
-  QTimer* broadcastTimer_ = nullptr;
+  // The states last handed over, as sent.
+  QString teacherText_, groupText_;
   QTimer* sweepTimer_ = nullptr;
   QString error_;
   QString address_;
@@ -156,7 +165,8 @@ class Service : public QAbstractHttpServer {
   QString room_;
   quint16 port_ = 0;
   // Every connection taken, page loads and WebSockets; closed ones are null.
-  mutable std::vector<QPointer<QTcpSocket>> open_;
+  std::vector<QPointer<QTcpSocket>> open_;
+  std::atomic<int> devices_ = 0, teachers_ = 0, sockets_ = 0;
 };
 
 }  // namespace kc::remote

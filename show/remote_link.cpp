@@ -11,7 +11,9 @@
 #include "show/key_chart.h"
 #include "show/scoreboard.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -43,18 +45,57 @@ QString capitals(const QString& codes) {
 }  // namespace
 
 RemoteLink::RemoteLink(Form1& show, remote::Options options)
-    : show_(show),
-      service_(std::make_unique<remote::Service>(*this, std::move(options))) {
+    : show_(show) {
+  thread_.setObjectName(QStringLiteral("remote"));
+  thread_.start();
+  // Made in its thread, so that everything the HTTP server holds (its WebSocket server too)
+  // belongs to that thread.
+  auto* anchor = new QObject;
+  anchor->moveToThread(&thread_);
+  QMetaObject::invokeMethod(anchor, [&] { service_ = new remote::Service(*this, std::move(options)); },
+                            Qt::BlockingQueuedConnection);
+  connect(&thread_, &QThread::finished, service_, &QObject::deleteLater);
+  connect(&thread_, &QThread::finished, anchor, &QObject::deleteLater);
   readPuzzle();
-  // Every change of the game and of the clock reaches the phones, gathered.
-  connect(&show_, &Form1::gameChanged, this, [this] { service_->stateChanged(); });
+  // Every change of the game and of the clock reaches the phones: the changes of one turn of
+  // the show's event loop gathered into one state, made here and handed to the service.
+  connect(&show_, &Form1::gameChanged, this, [this] {
+    if (pushPending_) return;
+    pushPending_ = true;
+    QTimer::singleShot(0, this, &RemoteLink::pushStates);
+  });
   connect(&show_.game(), &game::Game::buzzedIn, this, [this](int team) { buzzed_ = team; });
 }
 
-RemoteLink::~RemoteLink() { service_->stop(); }
+RemoteLink::~RemoteLink() {
+  closing_ = true;
+  QMetaObject::invokeMethod(service_, [s = service_] { s->stop(); }, Qt::QueuedConnection);
+  thread_.quit();
+  // The service may be waiting on a call to the show: let it through (it does nothing now).
+  while (!thread_.wait(5)) QCoreApplication::sendPostedEvents(this);
+}
+
+template <class R, class F>
+R RemoteLink::onShow(F f, R otherwise) const {
+  if (closing_) return otherwise;
+  if (QThread::currentThread() == thread()) return f();
+  R result = otherwise;
+  QMetaObject::invokeMethod(const_cast<RemoteLink*>(this), [&] {
+    if (!closing_) result = f();
+  }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+void RemoteLink::pushStates() {
+  pushPending_ = false;
+  if (!closing_) service_->setStates(teacherStateNow(), groupStateNow());
+}
 
 bool RemoteLink::start() {
-  if (!service_->start()) return false;
+  pushStates();
+  bool started = false;
+  QMetaObject::invokeMethod(service_, [&] { started = service_->start(); }, Qt::BlockingQueuedConnection);
+  if (!started) return false;
   const QByteArray line = service_->announcement().toUtf8() + '\n';
   std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
   std::fflush(stdout);
@@ -80,6 +121,68 @@ bool RemoteLink::boardActive() const {
 }
 
 QJsonObject RemoteLink::teacherState() const {
+  return onShow([this] { return teacherStateNow(); }, QJsonObject());
+}
+
+QJsonObject RemoteLink::groupState() const {
+  return onShow([this] { return groupStateNow(); }, QJsonObject());
+}
+
+bool RemoteLink::pressKey(const QString& name) {
+  const int key = keyFor(name);
+  if (key == 0) return false;
+  return onShow([this, key] {
+    show_.pressKey(key);
+    return true;
+  }, true);
+}
+
+void RemoteLink::clock(Clock action) {
+  onShow([this, action] {
+    // As the console's clock buttons.
+    Countdown& c = show_.countdown();
+    switch (action) {
+      case Clock::Start: c.startOrResume(); break;
+      case Clock::Pause: c.pause(); break;
+      case Clock::MoreTime: c.addSeconds(10); break;
+    }
+    return true;
+  }, false);
+}
+
+void RemoteLink::lightRow(int row) {
+  onShow([this, row] {
+    // As a row number's key, for the rows past 10 too; nothing behind a black screen.
+    if (boardActive()) show_.highlightRow(row);
+    return true;
+  }, false);
+}
+
+void RemoteLink::chooseTeam(int team) {
+  onShow([this, team] {
+    // As the console's button: pressed for the team that answers, it lets go of it.
+    show_.chooseTeam(show_.game().answeringTeam() == team ? 0 : team);
+    return true;
+  }, false);
+}
+
+void RemoteLink::correctScore(int team, int direction) {
+  onShow([this, team, direction] {
+    game::Game& g = show_.game();
+    g.correctScore(team, direction * g.teamSettings().rowPoints);
+    return true;
+  }, false);
+}
+
+int RemoteLink::teamCount() const {
+  return onShow([this] { return show_.game().teamCount(); }, 0);
+}
+
+bool RemoteLink::buzz(int team) {
+  return onShow([this, team] { return buzzNow(team); }, false);
+}
+
+QJsonObject RemoteLink::teacherStateNow() const {
   const game::Game& g = show_.game();
   QJsonArray rows;
   QString keyword;
@@ -139,7 +242,7 @@ QJsonObject RemoteLink::teacherState() const {
           {"finished", g.finished()}};
 }
 
-QJsonObject RemoteLink::groupState() const {
+QJsonObject RemoteLink::groupStateNow() const {
   const game::Game& g = show_.game();
   QJsonArray teams;
   for (int t = 1; t <= g.teamCount(); ++t)
@@ -153,41 +256,7 @@ QJsonObject RemoteLink::groupState() const {
           {"open", g.buzzersOpen() && !show_.isBlanked()}};
 }
 
-bool RemoteLink::pressKey(const QString& name) {
-  const int key = keyFor(name);
-  if (key == 0) return false;
-  show_.pressKey(key);
-  return true;
-}
-
-void RemoteLink::clock(Clock action) {
-  // As the console's clock buttons.
-  Countdown& c = show_.countdown();
-  switch (action) {
-    case Clock::Start: c.startOrResume(); break;
-    case Clock::Pause: c.pause(); break;
-    case Clock::MoreTime: c.addSeconds(10); break;
-  }
-}
-
-void RemoteLink::lightRow(int row) {
-  // As a row number's key, for the rows past 10 too; nothing behind a black screen.
-  if (boardActive()) show_.highlightRow(row);
-}
-
-void RemoteLink::chooseTeam(int team) {
-  // As the console's button: pressed for the team that answers, it lets go of it.
-  show_.chooseTeam(show_.game().answeringTeam() == team ? 0 : team);
-}
-
-void RemoteLink::correctScore(int team, int direction) {
-  game::Game& g = show_.game();
-  g.correctScore(team, direction * g.teamSettings().rowPoints);
-}
-
-int RemoteLink::teamCount() const { return show_.game().teamCount(); }
-
-bool RemoteLink::buzz(int team) {
+bool RemoteLink::buzzNow(int team) {
   const game::Game& g = show_.game();
   if (!g.teamPlay() || !g.teamSettings().buzzer || team < 1 || team > g.teamCount()) return false;
   // The team's own buzzer key, so a phone buzzes exactly as the key does.

@@ -8,9 +8,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <array>
-#include <memory>
+#include <atomic>
 
 namespace kc {
 
@@ -22,11 +23,13 @@ class RemoteLink : public QObject, public remote::Show {
   RemoteLink(Form1& show, remote::Options options);
   ~RemoteLink() override;
 
-  // Starts the service; false (the reason in service().error()) when no address could be
-  // opened. The announcement goes to standard output.
+  // Starts the service in its thread; false (the reason in service().error()) when no
+  // address could be opened. The announcement goes to standard output.
   bool start();
   remote::Service& service() const { return *service_; }
 
+  // Called by the service from its thread: each runs on the show's thread, the service's
+  // thread waiting for it; once the show is closing they do nothing.
   QJsonObject teacherState() const override;
   QJsonObject groupState() const override;
   bool pressKey(const QString& name) override;
@@ -41,12 +44,22 @@ class RemoteLink : public QObject, public remote::Show {
   static int keyFor(const QString& name);
 
  private:
+  // f() run on the show's thread, or `otherwise` once the show is closing.
+  template <class R, class F>
+  R onShow(F f, R otherwise) const;
+  QJsonObject teacherStateNow() const;
+  QJsonObject groupStateNow() const;
+  bool buzzNow(int team);
+  void pushStates();
   void readPuzzle();
   // Neither black nor the welcome page: the keys would act.
   bool boardActive() const;
 
   Form1& show_;
-  std::unique_ptr<remote::Service> service_;
+  QThread thread_;
+  remote::Service* service_ = nullptr;  // lives in thread_, deleted there when it ends
+  std::atomic<bool> closing_ = false;
+  bool pushPending_ = false;
   QString topic_;
   std::array<QString, 13> questions_{};
   QString keywordQuestion_;
