@@ -608,6 +608,29 @@ TEST_F(Remote, ConnectionsPastTheLimitAreTurnedAway) {
   EXPECT_TRUE(late.hello(teacher()));
 }
 
+// A device that never reads what it is sent is let go before the show's messages to it pile
+// up; the page beside it is still told everything.
+TEST_F(Remote, ADeviceThatNeverReadsIsLetGo) {
+  Form1* f = openOn();
+  Phone teacherPage(port);
+  ASSERT_TRUE(teacherPage.hello(teacher()));
+  RawSocket deaf(port);
+  deaf.s.setReadBufferSize(1);
+  deaf.s.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 2048);
+  ASSERT_TRUE(deaf.upgrade());
+  deaf.frame(1, QJsonDocument(teacher()).toJson(QJsonDocument::Compact));
+  ASSERT_TRUE(waitFor([&] { return service().teacherCount() == 2; }));
+  // Every row lit in turn, each a new state for both pages, until the deaf one is dropped.
+  for (int i = 0; i < 20000 && service().teacherCount() == 2; ++i) {
+    f->highlightRow(i % 4 + 1);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(service().teacherCount(), 1);
+  f->highlightRow(f->game().litRow() == 2 ? 3 : 2);
+  EXPECT_TRUE(teacherPage.sees([&](const QJsonObject& s) { return s["lit"] == f->game().litRow(); }));
+  EXPECT_FALSE(teacherPage.closed);
+}
+
 // The Wi-Fi drops mid-game: the phone comes back and is told the game as it is now.
 TEST_F(Remote, APhoneThatComesBackSeesTheCurrentGame) {
   Form1* f = openOn();
