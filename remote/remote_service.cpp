@@ -204,11 +204,6 @@ void Service::stop() {
   count();
 }
 
-bool Service::listening() const {
-  return std::any_of(listeners_.begin(), listeners_.end(),
-                     [](const QPointer<Listener>& l) { return l && l->isListening(); });
-}
-
 QString Service::teacherUrl() const {
   return QStringLiteral("http://%1:%2/teacher#%3").arg(address_).arg(port_).arg(secret_);
 }

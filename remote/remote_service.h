@@ -92,10 +92,10 @@ class Service : public QAbstractHttpServer {
   ~Service() override;
 
   // Starts listening; false with the reason in error() when no address could be opened.
+  // start() and stop() run on the service's own thread.
   bool start();
   const QString& error() const { return error_; }
   void stop();
-  bool listening() const;
   quint16 port() const { return port_; }
 
   // The address the phones are told: a local network address, 127.0.0.1 when there is none.

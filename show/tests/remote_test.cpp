@@ -17,6 +17,7 @@
 #include "show/tests/show_fixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,8 +33,11 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kc::testing {
 namespace {
@@ -240,8 +244,28 @@ TEST_F(Remote, OffUnlessTheSettingsSayOn) {
 // The joining details: a secret of 128 random bits new for every show, a 6-digit room code,
 // and the line a script reads them from.
 TEST_F(Remote, EachShowHasItsOwnSecretAndRoomCode) {
-  openOn();
+  // What the show prints on its standard output when the service starts, caught in a file.
+  QTemporaryDir dir;
+  const QString printed = dir.filePath(QStringLiteral("stdout.txt"));
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  {
+    QFile out(printed);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ::dup2(out.handle(), 1);
+    openOn();
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+  }
+  QFile in(printed);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QString line = QString::fromUtf8(in.readAll());
   const QString secret = service().secret(), room = service().roomCode();
+  EXPECT_EQ(line, QStringLiteral("Remote: http://%1:%2/ teacher=%3 room=%4\n")
+                      .arg(service().address())
+                      .arg(port)
+                      .arg(secret, room));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(secret).hasMatch()) << secret.toStdString();
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{6}$")).match(room).hasMatch());
   EXPECT_EQ(service().announcement(),
@@ -602,8 +626,9 @@ TEST_F(Remote, ConnectionsPastTheLimitAreTurnedAway) {
   teacherPage.send({{"key", "3"}});
   EXPECT_TRUE(waitFor([&] { return f->game().litRow() == 3; }));
   crowd.clear();
-  // Once they have gone, there is room again.
-  EXPECT_TRUE(waitFor([&] { return service().socketCount() <= 1; }));
+  // Once they have gone, there is room again (the service first turns away what is still
+  // queued at the door, thousands of connections on a busy machine).
+  EXPECT_TRUE(waitFor([&] { return service().socketCount() <= 1; }, 30000));
   Phone late(port);
   EXPECT_TRUE(late.hello(teacher()));
 }
