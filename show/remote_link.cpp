@@ -1,6 +1,7 @@
 #include "show/remote_link.h"
 
 #include "core/line_store.h"
+#include "core/services.h"
 #include "core/steps.h"
 #include "core/text/tcvn3.h"
 #include "core/text/vn_label.h"
@@ -270,8 +271,17 @@ void Form1::startRemote() {
   if (!s.on) return;
   remote_ = std::make_unique<RemoteLink>(*this, remote::Options{s.port, {}});
   if (!remote_->start()) {
-    std::fprintf(stderr, "Remote: %s\n", qPrintable(remote_->service().error()));
+    const QString why = remote_->service().error();
+    std::fprintf(stderr, "Remote: %s\n", qPrintable(why));
     remote_.reset();
+    // The teacher turned the phones on: she is told they will not come, and the game goes on.
+    program().services().message(
+        QStringLiteral(u"Không mở được cổng %1 để điều khiển bằng điện thoại (%2).\n"
+                       u"Trò chơi vẫn chạy bình thường; có thể chọn cổng khác trong Cài đặt, "
+                       u"thẻ “Chơi theo nhóm”.")
+            .arg(s.port)
+            .arg(why),
+        MessageIcon::Warning);
     return;
   }
   const remote::Service& service = remote_->service();

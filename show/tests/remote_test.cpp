@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
@@ -239,6 +240,30 @@ TEST_F(Remote, OffUnlessTheSettingsSayOn) {
   ASSERT_NE(f->remote(), nullptr);
   EXPECT_EQ(f->remote()->service().port(), p);
   EXPECT_TRUE(Phone(p).connected());
+}
+
+// Another program holds the port: the teacher is told, and the show goes on without phones.
+TEST_F(Remote, APortAlreadyTakenIsToldAndTheShowGoesOn) {
+  QTcpServer other;
+  ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+  ASSERT_TRUE(remote::writeSettings(tp.folder(), {true, other.serverPort()}));
+  // The service listens on loopback and the IPv4 addresses of private networks; here only on
+  // loopback, which the other program holds.
+  const bool privateAddress = [] {
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+      if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() &&
+          remote::Service::isLocalNetwork(a))
+        return true;
+    return false;
+  }();
+  if (privateAddress) GTEST_SKIP() << "the service would still listen on a local network address";
+  Form1* f = open(simplePuzzle(4));
+  EXPECT_EQ(f->remote(), nullptr);
+  ASSERT_EQ(tp.services.messages.size(), 1);
+  EXPECT_TRUE(tp.services.messages[0].text.contains(QString::number(other.serverPort())))
+      << tp.services.messages[0].text.toStdString();
+  f->pressKey(Qt::Key_2);
+  EXPECT_EQ(f->game().litRow(), 2);
 }
 
 // The joining details: a secret of 128 random bits new for every show, a 6-digit room code,
