@@ -234,6 +234,14 @@ TEST_F(RemotePages, AGroupsPhoneBuzzes) {
   phone.keep(phone.screenshot(), QStringLiteral("groups-choose.png"));
   phone.tap(QStringLiteral("#teamList button:nth-child(2)"));
   EXPECT_TRUE(phone.waitForText(QStringLiteral("message"), QStringLiteral("Chờ câu hỏi")));
+  // The buzzer and "Đổi nhóm" are targets a finger finds, and nothing is wider than the phone.
+  EXPECT_EQ(phone.eval(QStringLiteral(
+                "[...document.querySelectorAll('button')].filter(b => b.offsetParent &&"
+                " (b.offsetHeight < 44 || b.offsetWidth < 44)).map(b => b.textContent).join('|')"))
+                .toString()
+                .toStdString(),
+            "");
+  EXPECT_LE(phone.eval(QStringLiteral("document.documentElement.scrollWidth")).toInt(), 360);
   f->pressKey(Qt::Key_1);
   f->pressKey(Qt::Key_Return);
   EXPECT_TRUE(phone.waitForText(QStringLiteral("message"), QStringLiteral("Bấm ngay")));
