@@ -373,7 +373,12 @@ void Service::sendTo(Client* c, const QJsonObject& message) {
 void Service::sendText(Client* c, const QString& text) {
   // A device that reads nothing is let go before what waits for it grows without bound.
   if (c->socket->bytesToWrite() > kMaxUnsentBytes) {
-    QTimer::singleShot(0, this, [this, c] { drop(c, 0, {}); });
+    // Later, not while the caller may still be walking the devices; found again by its
+    // socket, as the client's memory may hold another device by then.
+    QTimer::singleShot(0, this, [this, socket = QPointer<QWebSocket>(c->socket.get())] {
+      for (const auto& other : clients_)
+        if (socket && other->socket.get() == socket) return drop(other.get(), 0, {});
+    });
     return;
   }
   c->socket->sendTextMessage(text);
