@@ -1,6 +1,8 @@
 #include "tools/swf_writer.h"
 
 #include <QBuffer>
+#include <QHash>
+#include <QStringList>
 #include <QImageWriter>
 
 #include <lzma.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 namespace kc::swfw {
@@ -486,8 +489,27 @@ void writePlaceFields(BitWriter& w, const Place& p) {
   if (p.name) w.string(*p.name);
   if (p.clipDepth) w.u16(*p.clipDepth);
 }
+void writeClipActions(BitWriter& w, const Place& p) {
+  if (p.clipActions.empty()) return;
+  auto flags = [&](quint32 v) {
+    if (p.wideEventFlags) w.u32(v);
+    else w.u16(int(v & 0xFFFF));
+  };
+  quint32 all = 0;
+  for (const ClipAction& a : p.clipActions) all |= a.events;
+  w.u16(0);
+  flags(all);
+  for (const ClipAction& a : p.clipActions) {
+    flags(a.events);
+    const bool key = a.events & 0x20000;
+    w.u32(quint32(a.actions.size() + (key ? 1 : 0)));
+    if (key) w.u8(a.keyCode);
+    w.bytes(a.actions);
+  }
+  flags(0);
+}
 int placeFlags(const Place& p) {
-  return (p.clipDepth ? 0x40 : 0) | (p.name ? 0x20 : 0) | (p.ratio ? 0x10 : 0) |
+  return (p.clipActions.empty() ? 0 : 0x80) | (p.clipDepth ? 0x40 : 0) | (p.name ? 0x20 : 0) | (p.ratio ? 0x10 : 0) |
          (p.cxform ? 0x08 : 0) | (p.matrix ? 0x04 : 0) | (p.character ? 0x02 : 0) |
          (p.move ? 0x01 : 0);
 }
@@ -498,6 +520,7 @@ void TagStream::placeObject2(const Place& p) {
   w.u8(placeFlags(p));
   w.u16(p.depth);
   writePlaceFields(w, p);
+  writeClipActions(w, p);
   rawTag(26, w.data());
 }
 
@@ -509,6 +532,7 @@ void TagStream::placeObject3(const Place& p) {
   writePlaceFields(w, p);
   if (p.blendMode) w.u8(*p.blendMode);
   if (p.visible) w.u8(*p.visible ? 1 : 0);
+  writeClipActions(w, p);
   rawTag(70, w.data());
 }
 
@@ -525,6 +549,13 @@ void TagStream::removeObject2(int depth) {
 }
 void TagStream::frameLabel(const QString& label) { rawTag(43, label.toUtf8() + '\0'); }
 void TagStream::doAction(const Actions& actions) { rawTag(12, actions.bytes(), true); }
+void TagStream::doActionBytes(const QByteArray& body) { rawTag(12, body, true); }
+void TagStream::doInitAction(int spriteId, const QByteArray& body) {
+  BitWriter w;
+  w.u16(spriteId);
+  w.bytes(body);
+  rawTag(59, w.data(), true);
+}
 void TagStream::showFrame() {
   rawTag(1, {});
   ++frames_;
@@ -809,6 +840,50 @@ void MovieWriter::defineSprite(int id, const TagStream& sprite) {
   rawTag(39, w.data(), true);
 }
 
+void MovieWriter::exportAssets(const std::vector<std::pair<int, QString>>& names) {
+  BitWriter w;
+  w.u16(int(names.size()));
+  for (const auto& [id, name] : names) {
+    w.u16(id);
+    w.string(name);
+  }
+  rawTag(56, w.data(), true);
+}
+
+void MovieWriter::scriptLimits(int maxRecursion, int timeoutSeconds) {
+  BitWriter w;
+  w.u16(maxRecursion);
+  w.u16(timeoutSeconds);
+  rawTag(65, w.data());
+}
+
+void MovieWriter::defineButton2(int id, const std::vector<ButtonRecord>& records,
+                                const std::vector<ButtonCondition>& conditions) {
+  BitWriter rec;
+  for (const ButtonRecord& r : records) {
+    rec.u8(r.states & 0x0F);
+    rec.u16(r.character);
+    rec.u16(r.depth);
+    writeMatrix(rec, r.matrix);
+    writeCxform(rec, ColorTransform(), true);
+  }
+  rec.u8(0);
+  BitWriter w;
+  w.u16(id);
+  w.u8(0);  // not a menu button
+  // ActionOffset counts from its own field: 2 bytes of itself plus the records.
+  w.u16(conditions.empty() ? 0 : int(rec.data().size()) + 2);
+  w.bytes(rec.data());
+  for (size_t i = 0; i < conditions.size(); ++i) {
+    const ButtonCondition& c = conditions[i];
+    const bool last = i + 1 == conditions.size();
+    w.u16(last ? 0 : int(c.actions.size()) + 4);
+    w.u16(c.conditions);
+    w.bytes(c.actions);
+  }
+  rawTag(34, w.data(), true);
+}
+
 QByteArray MovieWriter::finish(Compression c, std::optional<int> frameCountOverride) const {
   BitWriter body;
   writeRect(body, QRect(0, 0, stage_.width() * 20, stage_.height() * 20));
@@ -925,6 +1000,518 @@ SplitJpeg splitJpeg(const QImage& image, int quality) {
   }
   out.tables.append("\xFF\xD9", 2);
   return out;
+}
+
+}  // namespace kc::swfw
+
+// --- The action assembler ---
+
+namespace kc::swfw {
+
+namespace {
+
+struct AsmToken {
+  enum Kind { Word, Number, String, Punct, Newline, End } kind = End;
+  QString text;
+  int line = 0;
+};
+
+class Assembler {
+ public:
+  explicit Assembler(const QString& text) { tokenize(text); }
+
+  QByteArray run(QString* error) {
+    try {
+      block(false);
+      resolve();
+      out_.append('\0');
+      return out_;
+    } catch (const QString& message) {
+      if (error) *error = message;
+      return {};
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const QString& what) {
+    throw QStringLiteral("line %1: %2").arg(peek().line).arg(what);
+  }
+
+  void tokenize(const QString& t) {
+    int line = 1;
+    for (qsizetype i = 0; i < t.size();) {
+      const QChar c = t[i];
+      if (c == '\n') {
+        tokens_.push_back({AsmToken::Newline, {}, line++});
+        ++i;
+      } else if (c.isSpace()) {
+        ++i;
+      } else if (c == ';') {
+        while (i < t.size() && t[i] != '\n') ++i;
+      } else if (c == '"') {
+        QString s;
+        ++i;
+        while (i < t.size() && t[i] != '"') {
+          if (t[i] == '\\' && i + 1 < t.size()) {
+            const QChar e = t[++i];
+            if (e == 'n') s += '\n';
+            else if (e == 'r') s += '\r';
+            else if (e == 't') s += '\t';
+            else if (e == 'x' && i + 2 < t.size()) {
+              s += QChar(t.mid(i + 1, 2).toInt(nullptr, 16));
+              i += 2;
+            } else if (e == 'u' && i + 4 < t.size()) {
+              s += QChar(t.mid(i + 1, 4).toInt(nullptr, 16));
+              i += 4;
+            } else s += e;
+            ++i;
+          } else {
+            s += t[i++];
+          }
+        }
+        ++i;
+        tokens_.push_back({AsmToken::String, s, line});
+      } else if (c.isDigit() || ((c == '-' || c == '.') && i + 1 < t.size() &&
+                                  (t[i + 1].isDigit() || t[i + 1] == '.'))) {
+        qsizetype j = i + 1;
+        while (j < t.size() && (t[j].isLetterOrNumber() || t[j] == '.' ||
+                                ((t[j] == '-' || t[j] == '+') && (t[j - 1] == 'e' || t[j - 1] == 'E'))))
+          ++j;
+        tokens_.push_back({AsmToken::Number, t.mid(i, j - i), line});
+        i = j;
+      } else if (c.isLetter() || c == '_' || c == '$') {
+        qsizetype j = i + 1;
+        while (j < t.size() && (t[j].isLetterOrNumber() || t[j] == '_' || t[j] == '$')) ++j;
+        tokens_.push_back({AsmToken::Word, t.mid(i, j - i), line});
+        i = j;
+      } else {
+        tokens_.push_back({AsmToken::Punct, QString(c), line});
+        ++i;
+      }
+    }
+    tokens_.push_back({AsmToken::End, {}, line});
+  }
+
+  const AsmToken& peek() const { return tokens_[pos_]; }
+  AsmToken next() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
+  bool isPunct(const char* p) const {
+    return peek().kind == AsmToken::Punct && peek().text == QLatin1String(p);
+  }
+  void expectPunct(const char* p) {
+    if (!isPunct(p)) fail(QStringLiteral("expected %1").arg(QLatin1String(p)));
+    next();
+  }
+  void skipNewlines() {
+    while (peek().kind == AsmToken::Newline) next();
+  }
+  QString word() {
+    if (peek().kind != AsmToken::Word) fail(QStringLiteral("expected a name"));
+    return next().text;
+  }
+  QString string() {
+    if (peek().kind != AsmToken::String) fail(QStringLiteral("expected a string"));
+    return next().text;
+  }
+  long long integer() {
+    bool negative = false;
+    if (isPunct("-")) {
+      next();
+      negative = true;
+    }
+    if (peek().kind != AsmToken::Number) fail(QStringLiteral("expected a number"));
+    const QString t = next().text;
+    bool ok = false;
+    long long v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toLongLong(&ok, 16)
+                                                                         : t.toLongLong(&ok);
+    if (!ok) fail(QStringLiteral("bad number %1").arg(t));
+    return negative ? -v : v;
+  }
+
+  static void u16(QByteArray& b, int v) {
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+  }
+  static void u32(QByteArray& b, quint32 v) {
+    u16(b, int(v & 0xFFFF));
+    u16(b, int(v >> 16));
+  }
+  static void str(QByteArray& b, const QString& s) {
+    b.append(s.toUtf8());
+    b.append('\0');
+  }
+  void record(int code, const QByteArray& payload = {}) {
+    out_.append(char(code));
+    if (code >= 0x80) {
+      u16(out_, int(payload.size()));
+      out_.append(payload);
+    }
+  }
+
+  // Statements up to the end, or up to a closing brace when nested.
+  void block(bool nested) {
+    for (;;) {
+      skipNewlines();
+      if (peek().kind == AsmToken::End) {
+        if (nested) fail(QStringLiteral("missing }"));
+        return;
+      }
+      if (isPunct("}")) {
+        if (!nested) fail(QStringLiteral("unexpected }"));
+        next();
+        return;
+      }
+      statement();
+    }
+  }
+
+  void body() {
+    skipNewlines();
+    expectPunct("{");
+    block(true);
+  }
+
+  void statement() {
+    const AsmToken t = peek();
+    if (t.kind != AsmToken::Word) fail(QStringLiteral("expected an action"));
+    const QString name = next().text;
+    if (isPunct(":")) {
+      next();
+      labels_[name] = int(out_.size());
+      return;
+    }
+    const QString op = name.toLower();
+    if (op == "push") return push();
+    if (op == "constants" || op == "constantpool") {
+      QByteArray p;
+      QStringList items;
+      while (peek().kind == AsmToken::String) {
+        items << next().text;
+        if (isPunct(",")) next();
+      }
+      u16(p, int(items.size()));
+      for (const QString& s : items) str(p, s);
+      return record(0x88, p);
+    }
+    if (op == "jump" || op == "if") {
+      const QString target = word();
+      record(op == "jump" ? 0x99 : 0x9D, QByteArray(2, '\0'));
+      fixups_.push_back({int(out_.size()) - 2, target, t.line});
+      return;
+    }
+    if (op == "function" || op == "function2") return function(op == "function2");
+    if (op == "with") {
+      record(0x94, QByteArray(2, '\0'));
+      const int sizeAt = int(out_.size()) - 2;
+      const int start = int(out_.size());
+      body();
+      patch16(sizeAt, int(out_.size()) - start);
+      return;
+    }
+    if (op == "try") return tryBlock();
+    if (op == "raw") {
+      const int code = int(integer());
+      QByteArray p;
+      while (peek().kind == AsmToken::Number || peek().kind == AsmToken::Word) p.append(char(hexByte()));
+      if (code >= 0x80) return record(code, p);
+      out_.append(char(code));
+      out_.append(p);
+      return;
+    }
+    if (op == "bytes") {
+      while (peek().kind == AsmToken::Number || peek().kind == AsmToken::Word) out_.append(char(hexByte()));
+      return;
+    }
+    if (op == "gotoframe") {
+      QByteArray p;
+      u16(p, int(integer()));
+      return record(0x81, p);
+    }
+    if (op == "geturl") {
+      QByteArray p;
+      str(p, string());
+      if (isPunct(",")) next();
+      str(p, string());
+      return record(0x83, p);
+    }
+    if (op == "storeregister") return record(0x87, QByteArray(1, char(integer())));
+    if (op == "settarget" || op == "gotolabel") {
+      QByteArray p;
+      str(p, string());
+      return record(op == "settarget" ? 0x8B : 0x8C, p);
+    }
+    if (op == "waitforframe") {
+      QByteArray p;
+      u16(p, int(integer()));
+      if (isPunct(",")) next();
+      p.append(char(integer()));
+      return record(0x8A, p);
+    }
+    if (op == "waitforframe2") return record(0x8D, QByteArray(1, char(integer())));
+    if (op == "geturl2") return record(0x9A, QByteArray(1, char(integer())));
+    if (op == "call") return record(0x9E);
+    if (op == "gotoframe2") {
+      const QString mode = word().toLower();
+      QByteArray p(1, char(mode == "play" ? 1 : 0));
+      if (peek().kind == AsmToken::Number || isPunct("-")) {
+        p[0] = char(p[0] | 2);
+        u16(p, int(integer()));
+      }
+      return record(0x9F, p);
+    }
+    static const QHash<QString, int> simple = {
+        {"end", 0x00}, {"nextframe", 0x04}, {"prevframe", 0x05}, {"play", 0x06}, {"stop", 0x07},
+        {"togglequality", 0x08}, {"stopsounds", 0x09}, {"add", 0x0A}, {"subtract", 0x0B},
+        {"multiply", 0x0C}, {"divide", 0x0D}, {"equals", 0x0E}, {"less", 0x0F}, {"and", 0x10},
+        {"or", 0x11}, {"not", 0x12}, {"stringequals", 0x13}, {"stringlength", 0x14},
+        {"stringextract", 0x15}, {"pop", 0x17}, {"tointeger", 0x18}, {"getvariable", 0x1C},
+        {"setvariable", 0x1D}, {"settarget2", 0x20}, {"stringadd", 0x21}, {"getproperty", 0x22},
+        {"setproperty", 0x23}, {"clonesprite", 0x24}, {"removesprite", 0x25}, {"trace", 0x26},
+        {"startdrag", 0x27}, {"enddrag", 0x28}, {"stringless", 0x29}, {"throw", 0x2A},
+        {"castop", 0x2B}, {"implementsop", 0x2C}, {"randomnumber", 0x30},
+        {"mbstringlength", 0x31}, {"chartoascii", 0x32}, {"asciitochar", 0x33},
+        {"gettime", 0x34}, {"mbstringextract", 0x35}, {"mbchartoascii", 0x36},
+        {"mbasciitochar", 0x37}, {"delete", 0x3A}, {"delete2", 0x3B}, {"definelocal", 0x3C},
+        {"callfunction", 0x3D}, {"return", 0x3E}, {"modulo", 0x3F}, {"newobject", 0x40},
+        {"definelocal2", 0x41}, {"initarray", 0x42}, {"initobject", 0x43}, {"typeof", 0x44},
+        {"targetpath", 0x45}, {"enumerate", 0x46}, {"add2", 0x47}, {"less2", 0x48},
+        {"equals2", 0x49}, {"tonumber", 0x4A}, {"tostring", 0x4B}, {"pushduplicate", 0x4C},
+        {"stackswap", 0x4D}, {"getmember", 0x4E}, {"setmember", 0x4F}, {"increment", 0x50},
+        {"decrement", 0x51}, {"callmethod", 0x52}, {"newmethod", 0x53}, {"instanceof", 0x54},
+        {"enumerate2", 0x55}, {"bitand", 0x60}, {"bitor", 0x61}, {"bitxor", 0x62},
+        {"bitlshift", 0x63}, {"bitrshift", 0x64}, {"biturshift", 0x65},
+        {"strictequals", 0x66}, {"greater", 0x67}, {"stringgreater", 0x68}, {"extends", 0x69}};
+    const auto it = simple.find(op);
+    if (it == simple.end()) fail(QStringLiteral("unknown action %1").arg(name));
+    record(it.value());
+  }
+
+  int hexByte() {
+    const QString t = next().text;
+    bool ok = false;
+    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16)
+                                                                        : t.toInt(&ok, 16);
+    if (!ok || v < 0 || v > 255) fail(QStringLiteral("bad byte %1").arg(t));
+    return v;
+  }
+
+  void push() {
+    QByteArray p;
+    for (;;) {
+      const AsmToken t = peek();
+      if (t.kind == AsmToken::String) {
+        p.append('\0');
+        str(p, next().text);
+      } else if (t.kind == AsmToken::Number || (t.kind == AsmToken::Punct && t.text == "-")) {
+        bool negative = false;
+        if (isPunct("-")) {
+          next();
+          negative = true;
+        }
+        const QString text = next().text;
+        bool ok = false;
+        const double v = (negative ? -1 : 1) * (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                                                    ? double(text.mid(2).toLongLong(&ok, 16))
+                                                    : text.toDouble(&ok));
+        if (!ok) fail(QStringLiteral("bad number %1").arg(text));
+        if (v == std::trunc(v) && v >= -2147483648.0 && v <= 2147483647.0 &&
+            !(v == 0 && std::signbit(v)) && !text.contains('.') && !text.contains('e', Qt::CaseInsensitive)) {
+          p.append(char(7));
+          u32(p, quint32(qint32(v)));
+        } else {
+          p.append(char(6));
+          quint64 bits;
+          std::memcpy(&bits, &v, 8);
+          u32(p, quint32(bits >> 32));  // the high word first
+          u32(p, quint32(bits & 0xFFFFFFFF));
+        }
+      } else if (t.kind == AsmToken::Word) {
+        const QString w = next().text;
+        const QString lw = w.toLower();
+        if (lw == "true" || lw == "false") {
+          p.append(char(5));
+          p.append(char(lw == "true" ? 1 : 0));
+        } else if (lw == "null") {
+          p.append(char(2));
+        } else if (lw == "undefined") {
+          p.append(char(3));
+        } else if ((lw == "r" || lw == "c" || lw == "c16" || lw == "f") && isPunct(":")) {
+          next();
+          if (lw == "f") {
+            bool negative = false;
+            if (isPunct("-")) {
+              next();
+              negative = true;
+            }
+            const float f = float((negative ? -1 : 1) * next().text.toDouble());
+            quint32 bits;
+            std::memcpy(&bits, &f, 4);
+            p.append(char(1));
+            u32(p, bits);
+          } else {
+            const long long n = integer();
+            if (lw == "r") {
+              p.append(char(4));
+              p.append(char(n));
+            } else if (lw == "c" && n < 256) {
+              p.append(char(8));
+              p.append(char(n));
+            } else {
+              p.append(char(9));
+              u16(p, int(n));
+            }
+          }
+        } else {
+          fail(QStringLiteral("cannot push %1").arg(w));
+        }
+      } else {
+        fail(QStringLiteral("expected a value to push"));
+      }
+      if (!isPunct(",")) break;
+      next();
+    }
+    record(0x96, p);
+  }
+
+  void function(bool v2) {
+    QString fname;
+    if (peek().kind == AsmToken::Word) fname = next().text;
+    expectPunct("(");
+    QStringList params;
+    QList<int> regs;
+    while (!isPunct(")")) {
+      int reg = 0;
+      QString first = word();
+      if (v2 && first.startsWith('r') && isPunct(":")) {
+        bool ok = false;
+        reg = first.mid(1).toInt(&ok);
+        if (!ok) fail(QStringLiteral("bad register %1").arg(first));
+        next();
+        first = word();
+      }
+      params << first;
+      regs << reg;
+      if (isPunct(",")) next();
+    }
+    next();
+    int regCount = 0;
+    quint16 flags = 0;
+    while (peek().kind == AsmToken::Word) {
+      const QString attr = next().text.toLower();
+      if (attr == "regs") {
+        regCount = int(integer());
+      } else if (attr == "flags") {
+        static const QHash<QString, int> names = {
+            {"preloadthis", 0x1},  {"suppressthis", 0x2},  {"preloadarguments", 0x4},
+            {"suppressarguments", 0x8}, {"preloadsuper", 0x10}, {"suppresssuper", 0x20},
+            {"preloadroot", 0x40}, {"preloadparent", 0x80}, {"preloadglobal", 0x100}};
+        for (;;) {
+          const QString f = word().toLower();
+          if (!names.contains(f)) fail(QStringLiteral("unknown flag %1").arg(f));
+          flags |= quint16(names[f]);
+          if (!isPunct("|")) break;
+          next();
+        }
+      } else {
+        fail(QStringLiteral("unknown function attribute %1").arg(attr));
+      }
+    }
+    QByteArray p;
+    str(p, fname);
+    u16(p, int(params.size()));
+    if (v2) {
+      p.append(char(regCount));
+      u16(p, flags);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+      if (v2) p.append(char(regs[i]));
+      str(p, params[i]);
+    }
+    u16(p, 0);  // the body size, patched below
+    record(v2 ? 0x8E : 0x9B, p);
+    const int sizeAt = int(out_.size()) - 2;
+    const int start = int(out_.size());
+    body();
+    patch16(sizeAt, int(out_.size()) - start);
+  }
+
+  void tryBlock() {
+    int flags = 0;
+    QString catchName;
+    int catchReg = -1;
+    if (peek().kind == AsmToken::Word) {
+      const QString w = next().text;
+      if (w == "r" && isPunct(":")) {
+        next();
+        catchReg = int(integer());
+        flags |= 4;
+      } else {
+        catchName = w;
+      }
+    }
+    QByteArray p;
+    p.append(char(0));
+    u16(p, 0);
+    u16(p, 0);
+    u16(p, 0);
+    if (catchReg >= 0) p.append(char(catchReg));
+    else str(p, catchName);
+    record(0x8F, p);
+    const int recordAt = int(out_.size()) - int(p.size());
+    const int tryStart = int(out_.size());
+    body();
+    const int trySize = int(out_.size()) - tryStart;
+    skipNewlines();
+    int catchSize = 0, finallySize = 0;
+    if (peek().kind == AsmToken::Word && peek().text == "catch") {
+      next();
+      flags |= 1;
+      const int s = int(out_.size());
+      body();
+      catchSize = int(out_.size()) - s;
+      skipNewlines();
+    }
+    if (peek().kind == AsmToken::Word && peek().text == "finally") {
+      next();
+      flags |= 2;
+      const int s = int(out_.size());
+      body();
+      finallySize = int(out_.size()) - s;
+    }
+    out_[recordAt] = char(flags);
+    patch16(recordAt + 1, trySize);
+    patch16(recordAt + 3, catchSize);
+    patch16(recordAt + 5, finallySize);
+  }
+
+  void patch16(int at, int v) {
+    out_[at] = char(v & 0xFF);
+    out_[at + 1] = char((v >> 8) & 0xFF);
+  }
+
+  void resolve() {
+    for (const Fixup& f : fixups_) {
+      if (!labels_.contains(f.label))
+        throw QStringLiteral("line %1: unknown label %2").arg(f.line).arg(f.label);
+      patch16(f.at, labels_[f.label] - (f.at + 2));
+    }
+  }
+
+  struct Fixup {
+    int at;
+    QString label;
+    int line;
+  };
+  std::vector<AsmToken> tokens_;
+  size_t pos_ = 0;
+  QByteArray out_;
+  QHash<QString, int> labels_;
+  std::vector<Fixup> fixups_;
+};
+
+}  // namespace
+
+QByteArray assembleActions(const QString& text, QString* error) {
+  return Assembler(text).run(error);
 }
 
 }  // namespace kc::swfw

@@ -157,6 +157,13 @@ class Actions {
   QByteArray code_;
 };
 
+// One clip event record of PlaceObject2/3 (onClipEvent/on): the event bits and the actions.
+struct ClipAction {
+  quint32 events = 0;  // 0x1 load, 0x2 enterFrame, 0x8 mouseMove, ... 0x20000 keyPress
+  int keyCode = 0;     // with keyPress
+  QByteArray actions;  // with their closing End (assembleActions gives that)
+};
+
 struct Place {
   int depth = 1;
   std::optional<int> character;  // with move = false: place; with move = true: replace
@@ -168,6 +175,8 @@ struct Place {
   std::optional<int> clipDepth;
   std::optional<int> blendMode;  // PlaceObject3 only
   std::optional<bool> visible;   // PlaceObject3 only
+  std::vector<ClipAction> clipActions;
+  bool wideEventFlags = true;  // event flags as UI32 (SWF 6+) or UI16 (SWF 5)
 
   static Place newAt(int depth, int character) {
     Place p;
@@ -186,6 +195,11 @@ struct Place {
   Place& withRatio(int r) { ratio = r; return *this; }
   Place& withName(const QString& n) { name = n; return *this; }
   Place& withClipDepth(int d) { clipDepth = d; return *this; }
+  Place& withActions(std::vector<ClipAction> a, bool wide = true) {
+    clipActions = std::move(a);
+    wideEventFlags = wide;
+    return *this;
+  }
 };
 
 // A tag stream: the main timeline or a sprite's.
@@ -199,6 +213,8 @@ class TagStream {
   void removeObject2(int depth);
   void frameLabel(const QString& label);
   void doAction(const Actions& actions);
+  void doActionBytes(const QByteArray& body);  // DoAction with assembled bytes
+  void doInitAction(int spriteId, const QByteArray& body);
   void showFrame();
   // Any tag; the long form header is used when asked or when the body needs it.
   void rawTag(int code, const QByteArray& body, bool longForm = false);
@@ -246,6 +262,21 @@ class MovieWriter : public TagStream {
   void defineText(int id, int version, const QRect& bounds, const Matrix& m,
                   const std::vector<TextRecord>& records);  // 1 = RGB, 2 = RGBA
   void defineSprite(int id, const TagStream& sprite);
+  // ExportAssets: linkage names for attachMovie.
+  void exportAssets(const std::vector<std::pair<int, QString>>& names);
+  void scriptLimits(int maxRecursion, int timeoutSeconds);
+  struct ButtonRecord {
+    int states = 0x0F;  // 1 up, 2 over, 4 down, 8 hit area
+    int character = 0;
+    int depth = 1;
+    Matrix matrix;
+  };
+  struct ButtonCondition {
+    quint16 conditions = 0x08;  // 0x08 release; bits 9-15 a keyPress code
+    QByteArray actions;         // with the closing End
+  };
+  void defineButton2(int id, const std::vector<ButtonRecord>& records,
+                     const std::vector<ButtonCondition>& conditions);
 
   // The whole file; frameCountOverride writes another frame count into the header.
   QByteArray finish(Compression c = Compression::None,
@@ -256,6 +287,23 @@ class MovieWriter : public TagStream {
   double frameRate_;
   int version_;
 };
+
+// Assembles AVM1 action records from text, one statement a line; the bytes end with End.
+// On a mistake the result is empty and *error (if given) says where. The syntax:
+//   ; comment to the end of the line
+//   push "text", 12, -1.5, f:0.1 (a single), true, false, null, undefined, r:2 (register),
+//        c:0 (constant pool entry, c16:0 for the two-byte form)
+//   constants "a", "b"           ConstantPool
+//   label:                        a jump target; jump label, if label
+//   gotoframe 4 | gotolabel "x" | settarget "x" | geturl "url", "target" | storeregister 1
+//   gotoframe2 play|stop [bias] | geturl2 <flags> | waitforframe 3, 1 | waitforframe2 1
+//   function name (a, b) { ... }                                  DefineFunction
+//   function2 name (r1:a, b) regs 4 flags preloadThis|suppressSuper { ... }  DefineFunction2
+//   with { ... }
+//   try e { ... } catch { ... } finally { ... }   (try r:1 {...} catches into a register)
+//   raw 0x55 [hex bytes]         any action record; bytes 96 02 00 ... verbatim bytes
+//   and every other action by its name: add2, getvariable, callmethod, trace, ...
+QByteArray assembleActions(const QString& text, QString* error = nullptr);
 
 // JPEG of image split at its first quantisation/huffman tables, for JPEGTables + DefineBits.
 struct SplitJpeg {
