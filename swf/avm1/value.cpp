@@ -1,6 +1,5 @@
 #include "swf/avm1/value.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -128,22 +127,22 @@ QString numberToString(double d) {
   if (d == 0) return QStringLiteral("0");
   if (d >= -2147483648.0 && d <= 2147483647.0 && d == std::trunc(d))
     return QString::number(qint64(d));
-  // The shortest digits that give the double back, then 15 significant ones. The reference
-  // player looks only at the 16th digit: above 5 rounds up, a 5 that ends the digits (an exact
-  // tie) rounds away from zero, and a 5 followed by more digits stays (the largest double
-  // prints 1.79769313486231e+308).
+  // 15 significant digits of the exact value. The reference player looks only at the 16th
+  // digit: above 5 rounds up, a 5 that ends the exact expansion (a tie) rounds away from zero,
+  // and a 5 followed by more digits stays (the largest double prints 1.79769313486231e+308).
   const double x = std::fabs(d);
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-  const std::string sci(buf, res.ptr);
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%.40e", x);
+  const std::string sci(buf);
   const auto ePos = sci.find('e');
   std::string digits;
   for (size_t k = 0; k < ePos; ++k)
     if (sci[k] != '.') digits += sci[k];
   int exponent = std::atoi(sci.c_str() + ePos + 1);
-  if (digits.size() > 15) {
+  {
     const char next = digits[15];
-    const bool up = next > '5' || (next == '5' && digits.size() == 16);
+    const bool tie = digits.find_first_not_of('0', 16) == std::string::npos;
+    const bool up = next > '5' || (next == '5' && tie);
     digits.resize(15);
     if (up) {
       int k = 14;
