@@ -367,7 +367,12 @@ void startContour(Pen& p) {
     move.move = true;
     move.x = p.x;
     move.y = p.y;
-    p.fills[size_t(p.fillOp)].segments.push_back(move);
+    auto& segments = p.fills[size_t(p.fillOp)].segments;
+    // Two moves in a row: only the last one starts the contour.
+    if (!segments.empty() && segments.back().move)
+      segments.back() = move;
+    else
+      segments.push_back(move);
   }
 }
 

@@ -35,7 +35,7 @@ double makeDay(double year, double month, double date) {
   std::int64_t yy = std::int64_t(y) - (m < 2 ? 1 : 0);
   const std::int64_t era = (yy >= 0 ? yy : yy - 399) / 400;
   const std::int64_t yoe = yy - era * 400;
-  const std::int64_t mp = (std::int64_t(m) + 9) % 12;
+  const std::int64_t mp = (std::int64_t(m) + 10) % 12;  // months from March
   const std::int64_t doy = (153 * mp + 2) / 5;
   const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return double(era * 146097 + doe - 719468) + date - 1;

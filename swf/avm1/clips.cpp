@@ -157,7 +157,7 @@ Value Vm::getDisplayProperty(ClipObject* c, int index) {
     case 15:
       return strValue(host_.url());
     case 16:
-      return Value::number(quality == 0 ? 0 : quality == 3 ? 2 : 1);
+      return Value::number(quality == 0 ? 0 : quality == 3 ? 2 : 1);  // _highquality
     case 17:
       return Value::boolean(focusRect);
     case 18:

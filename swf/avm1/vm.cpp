@@ -358,9 +358,12 @@ Value Vm::less(const Value& a0, const Value& b0) {
 }
 
 Value Vm::add(const Value& a0, const Value& b0) {
-  // a + b
+  // a + b, ECMA-262's addition: an object whose valueOf gives an object (a plain object, an
+  // array) takes part through its toString ("1,2" + 3 is "1,23").
   if (a0.isNumber() && b0.isNumber()) return Value::number(a0.asNumber() + b0.asNumber());
-  const Value a = toPrimitive(a0), b = toPrimitive(b0);
+  Value a = toPrimitive(a0), b = toPrimitive(b0);
+  if (a.isObject()) a = toPrimitive(a, true);
+  if (b.isObject()) b = toPrimitive(b, true);
   if (a.isString() || b.isString()) {
     Str* x = toString(a);
     Str* y = toString(b);

@@ -307,7 +307,7 @@ class Vm {
   QString scaleMode = QStringLiteral("showAll");
   QString align;
   bool showMenu = true;
-  int quality = 1;  // 0 low, 1 high, 2 best
+  int quality = 2;  // index into LOW, MEDIUM, HIGH, BEST
   double soundBufTime = 5;
   bool focusRect = true;
 

@@ -18,8 +18,8 @@ QByteArray scriptMovie(const QString& assembly, int version, int frames) {
   return w.finish();
 }
 
-Run play(const QByteArray& movie, int frames, const FrameHook& beforeFrame) {
-  Run run;
+Played play(const QByteArray& movie, int frames, const FrameHook& beforeFrame) {
+  Played run;
   DescriptionResult read = readMovieDescription(movie);
   if (!read.movie) {
     ADD_FAILURE() << "movie not read: " << read.error.toStdString();

@@ -30,14 +30,14 @@ QByteArray code(const QString& assembly);
 // empty. 100 x 100 px at 12 fps.
 QByteArray scriptMovie(const QString& assembly, int version = 8, int frames = 1);
 
-struct Run {
+struct Played {
   QStringList lines;  // trace lines and player warnings
   QString disabled;   // why scripts were turned off, if they were
   int instances = 0;  // display objects alive at the end
 };
 using FrameHook = std::function<void(HeadlessPlayer&, int frame)>;
 // Plays `frames` frames (the first counts as 1); the hook runs before each frame.
-Run play(const QByteArray& movie, int frames = 1, const FrameHook& beforeFrame = {});
+Played play(const QByteArray& movie, int frames = 1, const FrameHook& beforeFrame = {});
 
 // The trace lines of a one-frame script.
 QStringList trace(const QString& assembly, int version = 8, int frames = 1);
