@@ -93,7 +93,7 @@ class ClipObject final : public Object {
   // _xscale, _yscale and _rotation as a script last set them, valid while the matrix is the
   // one the script made (the timeline setting a new matrix forgets them).
   bool scriptTransform = false;
-  double xscale = 100, yscale = 100, rotation = 0;
+  double xscale = 100, yscale = 100, rotation = 0, skew = 0;
   Matrix scriptMatrix;
 
   Pen pen;

@@ -212,12 +212,11 @@ void Vm::setDisplayProperty(ClipObject* c, int index, const Value& v) {
     case 3:
     case 10: {
       Matrix m = host_.matrix(h);
-      Decomposed cur = decompose(m);
-      if (c->scriptTransform && m == c->scriptMatrix) {
-        cur.xscale = c->xscale;
-        cur.yscale = c->yscale;
-        cur.rotation = c->rotation;
-      }
+      Decomposed cur;
+      if (c->scriptTransform && m == c->scriptMatrix)
+        cur = {c->xscale, c->yscale, c->rotation, c->skew};  // spares the trigonometry
+      else
+        cur = decompose(m);
       if (!std::isfinite(d)) return;
       if (index == 2) cur.xscale = d;
       if (index == 3) cur.yscale = d;
@@ -228,15 +227,19 @@ void Vm::setDisplayProperty(ClipObject* c, int index, const Value& v) {
         cur.rotation = r;
       }
       const double r = cur.rotation / kDeg, sx = cur.xscale / 100, sy = cur.yscale / 100;
-      m.a = sx * std::cos(r);
-      m.b = sx * std::sin(r);
-      m.c = -sy * std::sin(r + cur.skew);
-      m.d = sy * std::cos(r + cur.skew);
+      const double cr = std::cos(r), sr = std::sin(r);
+      const double cs = cur.skew == 0 ? cr : std::cos(r + cur.skew);
+      const double ss = cur.skew == 0 ? sr : std::sin(r + cur.skew);
+      m.a = sx * cr;
+      m.b = sx * sr;
+      m.c = -sy * ss;
+      m.d = sy * cs;
       host_.setMatrix(h, m);
       c->scriptTransform = true;
       c->xscale = cur.xscale;
       c->yscale = cur.yscale;
       c->rotation = cur.rotation;
+      c->skew = cur.skew;
       c->scriptMatrix = host_.matrix(h);
       return;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 
 namespace kc::swf::avm1 {
 
@@ -14,7 +15,9 @@ namespace {
 
 constexpr qint64 kMaxBody = 64ll * 1024 * 1024;
 constexpr int kMaxNesting = 64;
-constexpr int kMaxInstances = 10'000;
+// Display objects of all kinds (a clip and the shapes inside it count apart), so that the
+// interpreter's own limit on script-made clips is the one scripts meet first.
+constexpr int kMaxInstances = 50'000;
 
 // Bounds-checked little-endian and bit reading inside one tag.
 class Reader {
@@ -470,6 +473,21 @@ DescriptionResult readMovieDescription(const QByteArray& bytes) {
 
 // ===== The player =====
 
+// Children by instance name, case-folded; rebuilt when names or children change.
+struct FoldedHash {
+  using is_transparent = void;
+  size_t operator()(QStringView s) const {
+    size_t h = 1469598103934665603ull;
+    for (QChar c : s) h = (h ^ c.toLower().unicode()) * 1099511628211ull;
+    return h;
+  }
+  size_t operator()(const QString& s) const { return (*this)(QStringView(s)); }
+};
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(QStringView a, QStringView b) const { return a.compare(b, Qt::CaseInsensitive) == 0; }
+};
+
 struct HeadlessPlayer::Instance : HostClip {
   Instance* parent = nullptr;
   int character = 0;  // 0 the root, -1 an empty clip
@@ -489,6 +507,9 @@ struct HeadlessPlayer::Instance : HostClip {
   Drawing drawing;
   ButtonState buttonState = ButtonState::Up;
   HostClip* mask = nullptr;
+  // Script-visible children by name, lowest depth first; null when stale.
+  std::unique_ptr<std::unordered_map<QString, std::vector<Instance*>, FoldedHash, FoldedEqual>> names;
+  void namesChanged() { names.reset(); }
 };
 
 HeadlessPlayer::HeadlessPlayer(MovieDescription movie) : HeadlessPlayer(std::move(movie), Options()) {}
@@ -595,6 +616,7 @@ HeadlessPlayer::Instance* HeadlessPlayer::create(Instance* parent, int character
     i->events = place->events;
   }
   parent->children[depth] = std::move(owned);
+  parent->namesChanged();
   ++instances_;
   if (i->kind == Symbol::Shape) return i;
   ClipCreation info;
@@ -605,6 +627,7 @@ HeadlessPlayer::Instance* HeadlessPlayer::create(Instance* parent, int character
     if (id == character) info.linkage = linkage;
   info.events = info.isButton ? symbol->buttonActions : i->events;
   vm_->clipCreated(i, info);
+  parent->namesChanged();
   if (i->kind == Symbol::Sprite) enterFrame(i, 1, !movie_.actionScript3);
   return i;
 }
@@ -617,6 +640,7 @@ void HeadlessPlayer::removeInstance(Instance* c) {
   if (c->script) vm_->clipRemoved(c);
   --instances_;
   if (Instance* p = c->parent) {
+    p->namesChanged();
     auto it = p->children.find(c->depth);
     if (it != p->children.end() && it->second.get() == c) p->children.erase(it);
   }
@@ -781,14 +805,26 @@ void HeadlessPlayer::children(HostClip* clip, std::vector<HostClip*>& out) {
 }
 
 HostClip* HeadlessPlayer::childNamed(HostClip* clip, QStringView name, bool caseSensitive) {
-  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  for (auto& [d, k] : inst(clip)->children)
-    if (k->script && QStringView(k->name).compare(name, cs) == 0) return k.get();
+  Instance* c = inst(clip);
+  if (c->children.empty()) return nullptr;
+  if (!c->names) {
+    c->names = std::make_unique<std::unordered_map<QString, std::vector<Instance*>, FoldedHash, FoldedEqual>>();
+    for (auto& [d, k] : c->children)
+      if (k->script && !k->name.isEmpty()) (*c->names)[k->name].push_back(k.get());
+  }
+  const auto it = c->names->find(name);
+  if (it == c->names->end()) return nullptr;
+  for (Instance* k : it->second)
+    if (!caseSensitive || QStringView(k->name) == name) return k;
   return nullptr;
 }
 
 QString HeadlessPlayer::name(HostClip* clip) { return inst(clip)->name; }
-void HeadlessPlayer::setName(HostClip* clip, const QString& name) { inst(clip)->name = name; }
+void HeadlessPlayer::setName(HostClip* clip, const QString& name) {
+  Instance* c = inst(clip);
+  c->name = name;
+  if (c->parent) c->parent->namesChanged();
+}
 int HeadlessPlayer::depth(HostClip* clip) { return inst(clip)->depth; }
 
 void HeadlessPlayer::swapDepths(HostClip* clip, int depth) {
@@ -809,6 +845,7 @@ void HeadlessPlayer::swapDepths(HostClip* clip, int depth) {
   self->depth = depth;
   self->byTimeline = false;
   p->children[depth] = std::move(self);
+  p->namesChanged();
 }
 
 Matrix HeadlessPlayer::matrix(HostClip* clip) { return inst(clip)->matrix; }

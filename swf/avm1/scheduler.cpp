@@ -80,6 +80,7 @@ ClipObject* Vm::clipCreated(HostClip* h, const ClipCreation& info) {
     c->events.push_back({e.events, e.keyCode, program(e.actions)});
     c->eventMask |= e.events;
   }
+  if (c->isButton || (c->eventMask & kButtonEvents)) buttonHandlers_ = true;
   if (c->isRoot) {
     root_ = c;
   } else if (host_.name(h).isEmpty()) {
@@ -177,6 +178,7 @@ void Vm::queueBroadcast(Object* broadcaster, const char* message, std::vector<Va
 // ===== Running the queue =====
 
 void Vm::startSlice() {
+  totalActions_ += sliceActions_;
   sliceActions_ = 0;
   nextClockCheck_ = Limits::kClockCheckInterval;
   frameAborted_ = false;
@@ -453,7 +455,7 @@ void Vm::buttonTransition(ClipObject* c, std::uint32_t clipEvent, std::uint32_t 
 }
 
 void Vm::updateHover(bool) {
-  if (!root_ || !root_->host || disabled_) return;
+  if (!root_ || !root_->host || disabled_ || !buttonHandlers_) return;
   ClipObject* over = topButtonAt(root_, mouseX, mouseY);
   if (pressed_) {
     if (!pressed_->live()) {

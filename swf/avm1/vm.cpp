@@ -418,7 +418,16 @@ Property* Vm::findOwn(Object* o, const Str* name) {
   return p;
 }
 
+void Vm::noteName(const Str* name) {
+  if (buttonHandlers_ || name->length < 7 || name->length > 16) return;
+  const char16_t c0 = name->chars()[0];
+  if (c0 != 'o' && c0 != 'O') return;
+  for (int i = 10; i <= 16; ++i)  // onPress ... onDragOut
+    if (sameName(name, n.eventMethod[size_t(i)], caseSensitive_)) buttonHandlers_ = true;
+}
+
 void Vm::setOwn(Object* o, Str* name, const Value& v, std::uint16_t flags) {
+  noteName(name);
   if (Property* p = o->props.find(name, caseSensitive_)) {
     p->value = v;
     p->getter = p->setter = nullptr;
@@ -505,16 +514,19 @@ bool Vm::lookup(const Value& objV, Str* name, Value* out, Object** holder) {
             }
           }
           if (c->host) {
+            // The display properties before the children: a child named like one (no movie
+            // does that) would be reached only through its parent's path otherwise; looking
+            // properties up first spares a child search on every `_x`.
+            const int idx = displayPropertyIndex(name);
+            if (idx >= 0) {
+              *out = getDisplayProperty(c, idx);
+              return true;
+            }
             if (HostClip* child = host_.childNamed(c->host, name->view(), caseSensitive_)) {
               if (child->script) {
                 *out = Value::object(child->script);
                 return true;
               }
-            }
-            const int idx = displayPropertyIndex(name);
-            if (idx >= 0) {
-              *out = getDisplayProperty(c, idx);
-              return true;
             }
           }
           o = c->proto;
@@ -630,8 +642,8 @@ bool Vm::hasProperty(Object* o, Str* name) {
          (version_ >= 6 && sameName(name, n.global, caseSensitive_))))
       return true;
     if (c->host) {
-      if (host_.childNamed(c->host, name->view(), caseSensitive_)) return true;
       if (displayPropertyIndex(name) >= 0) return true;
+      if (host_.childNamed(c->host, name->view(), caseSensitive_)) return true;
     }
     o = c->proto;
   } else if (o->kind == ObjectKind::Array) {
@@ -678,6 +690,7 @@ void Vm::set(const Value& objV, Str* name, const Value& v0) {
     o->protoDeleted = false;
     return;
   }
+  noteName(name);
   Value v = v0;
   if (!o->watchers.empty()) {
     for (const Watcher& w : o->watchers) {
@@ -892,8 +905,6 @@ Value Vm::call(const Value& fnV, const Value& self, const Value* args, int argc,
   if (!o || o->kind != ObjectKind::Function) return Value();
   auto* fn = static_cast<Function*>(o);
   if (fn->native) {
-    DepthGuard guard(depth_);
-    if (depth_ > maxDepth_) throw LimitError{LimitError::Recursion};
     CallInfo ci;
     ci.self = self;
     ci.argv = args;

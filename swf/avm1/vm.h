@@ -144,7 +144,7 @@ class Vm {
   void collectNow();  // a full collection (tests and benchmarks; runs between frames anyway)
   // Runs one block now, as a frame script of the clip (tests, Call action).
   void runBlockNow(HostClip* clip, const QByteArray& body);
-  std::int64_t actionsRun() const { return totalActions_; }
+  std::int64_t actionsRun() const { return totalActions_ + sliceActions_; }
   Heap& heap() { return heap_; }
   Host& host() { return host_; }
   int version() const { return version_; }
@@ -386,6 +386,10 @@ class Vm {
  public:
   ClipObject* suppressScriptsOf_ = nullptr;  // a goto past the end: its scripts do not run
   bool pressedOver_ = false;
+  // Whether anything could take button events: until a button, a clip with on(press...) or a
+  // property named like a button handler appears, the pointer needs no hit tests.
+  bool buttonHandlers_ = false;
+  void noteName(const Str* name);
 };
 
 // The 22 properties of GetProperty/SetProperty, by index.
