@@ -518,7 +518,9 @@ HeadlessPlayer::HeadlessPlayer(MovieDescription movie, const Options& options)
     : movie_(std::move(movie)), options_(options) {
   VmOptions vo;
   vo.version = std::clamp(movie_.version, 1, 255);
-  vo.maxRecursion = movie_.maxRecursion;
+  vo.maxRecursion = options.maxRecursion > 0 ? std::min(options.maxRecursion, movie_.maxRecursion)
+                                             : movie_.maxRecursion;
+  vo.actionBudget = options.actionBudget;
   vo.randomSeed = options.randomSeed;
   vo.wallClockBudget = options.wallClockBudget;
   vm_ = std::make_unique<Vm>(*this, vo);
@@ -913,8 +915,10 @@ HostClip* HeadlessPlayer::duplicate(HostClip* source, const QString& name, int d
   p.colorTransform = s->cxform;
   p.name = name;
   p.events = s->events;
+  // Read everything first: a duplicate onto the source's own depth replaces the source.
+  const bool visible = s->visible;
   Instance* made = create(s->parent, s->character, depth, &p, true);
-  if (made) made->visible = s->visible;
+  if (made) made->visible = visible;
   return made;
 }
 

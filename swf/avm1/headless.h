@@ -86,6 +86,8 @@ class HeadlessPlayer final : public Host {
     bool syntheticClock = true;
     bool wallClockBudget = false;
     double epochMs = 1041411909000.0;  // Wed Jan 1 2003, 09:05:09 UTC
+    std::int64_t actionBudget = Limits::kMaxActionsPerFrame;
+    int maxRecursion = 0;  // 0: what the movie asks for
   };
   explicit HeadlessPlayer(MovieDescription movie);
   HeadlessPlayer(MovieDescription movie, const Options& options);

@@ -199,7 +199,7 @@ void Vm::handleLimit(const LimitError& e) {
     case LimitError::Budget:
       disable(QStringLiteral("A script in this movie is causing the player to run slowly "
                              "(more than %1 actions in one frame). Scripts are disabled.")
-                  .arg(Limits::kMaxActionsPerFrame));
+                  .arg(actionBudget_));
       return;
     case LimitError::Time:
       frameAborted_ = true;

@@ -35,7 +35,8 @@ Vm::Vm(Host& host, const VmOptions& options)
       caseSensitive_(options.version >= 7),
       hiddenFlags_(hiddenFlagsFor(options.version)),
       maxDepth_(std::clamp(options.maxRecursion, 1, Limits::kMaxRecursion)),
-      wallClock_(options.wallClockBudget) {
+      wallClock_(options.wallClockBudget),
+      actionBudget_(std::clamp<std::int64_t>(options.actionBudget, 1, Limits::kMaxActionsPerFrame)) {
   stack_.reserve(Limits::kMaxStack);  // never reallocated: natives keep pointers into it
   std::uint64_t seed = options.randomSeed ? *options.randomSeed
                                           : std::uint64_t(QDateTime::currentMSecsSinceEpoch());
@@ -990,7 +991,7 @@ void Vm::work(std::int64_t units) {
 
 void Vm::checkBudget() {
   nextClockCheck_ = sliceActions_ + Limits::kClockCheckInterval;
-  if (sliceActions_ > Limits::kMaxActionsPerFrame) throw LimitError{LimitError::Budget};
+  if (sliceActions_ > actionBudget_) throw LimitError{LimitError::Budget};
   if (wallClock_ && frameClock_.elapsed() > Limits::kFrameTimeBudgetMs)
     throw LimitError{LimitError::Time};
   checkMemory();

@@ -38,6 +38,8 @@ struct VmOptions {
   int maxRecursion = Limits::kDefaultRecursion;  // from ScriptLimits; capped by Limits
   std::optional<std::uint64_t> randomSeed;        // fixed for reproducible runs
   bool wallClockBudget = true;  // off for deterministic runs (tests, fuzzing)
+  // Actions a frame period may run; only ever lowered (the fuzzer keeps its runs short).
+  std::int64_t actionBudget = Limits::kMaxActionsPerFrame;
 };
 
 // What a native function is called with.
@@ -354,6 +356,7 @@ class Vm {
   int slowFrames_ = 0;
   bool disabled_ = false;
   bool wallClock_;
+  std::int64_t actionBudget_;
   std::int64_t tickNumber_ = 0;
   std::uint64_t nextSerial_ = 1;
   int instanceCounter_ = 0;

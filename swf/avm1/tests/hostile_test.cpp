@@ -237,6 +237,25 @@ trace
   return w.finish();
 }
 
+TEST(avm1_hostile, DuplicatingOntoItsOwnDepthReplacesTheSource) {
+  EXPECT_EQ(play(clipMovie(R"(
+push 0, "dot"
+getvariable
+push "getDepth"
+callmethod
+push "copy", 2, "dot"
+getvariable
+push "duplicateMovieClip"
+callmethod
+trace
+push "dot"
+getvariable
+typeof
+trace
+)", 7)).lines,
+            QStringList({"_level0.copy", "undefined"}));
+}
+
 TEST(avm1_hostile, ScriptClipsStopAtTheLimit) {
   const Played run = play(duplicating(3000, 5), 6);
   ASSERT_EQ(run.lines.size(), 5);
