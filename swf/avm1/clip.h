@@ -101,6 +101,15 @@ class ClipObject final : public Object {
 
   ButtonState buttonState = ButtonState::Up;
 
+  // What it looked like when it was removed: its unload code still reads its properties.
+  struct Snapshot {
+    Matrix matrix;
+    ColorTransform colorTransform;
+    bool visible = true;
+    int frame = 1, totalFrames = 1;
+    QRectF bounds;
+  } removed;
+
   bool live() const { return state == State::Live && host; }
   void traceChildren(Marker& m) override {
     Object::traceChildren(m);

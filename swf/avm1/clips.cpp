@@ -106,7 +106,26 @@ Matrix Vm::worldMatrix(ClipObject* c) {
 
 Value Vm::getDisplayProperty(ClipObject* c, int index) {
   HostClip* h = c->host;
-  if (!h) return Value();
+  if (!h) {
+    if (c->state != ClipObject::State::Unloading) return Value();
+    // Removed, its unload code running: the state it was removed in.
+    const ClipObject::Snapshot& s = c->removed;
+    const Decomposed d = decompose(s.matrix);
+    switch (index) {
+      case 0: return Value::number(s.matrix.tx / 20);
+      case 1: return Value::number(s.matrix.ty / 20);
+      case 2: return Value::number(d.xscale);
+      case 3: return Value::number(d.yscale);
+      case 4: return Value::number(s.frame);
+      case 5:
+      case 12: return Value::number(s.totalFrames);
+      case 6: return Value::number(s.colorTransform.mul[3] / 2.56);
+      case 7: return Value::boolean(s.visible);
+      case 10: return Value::number(d.rotation);
+      case 13: return c->path.empty() ? Value::string(n.empty) : Value::string(c->path.back());
+      default: return Value();
+    }
+  }
   switch (index) {
     case 0:
       return Value::number(host_.matrix(h).tx / 20);

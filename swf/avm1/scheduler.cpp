@@ -109,7 +109,9 @@ void Vm::clipRemoved(HostClip* h) {
   if (dragged_ == c) dragged_ = nullptr;
   if (hovered_ == c) hovered_ = nullptr;
   if (pressed_ == c) pressed_ = nullptr;
-  // The path it had, for references that outlive it.
+  // The path it had, for references that outlive it, and its looks for its unload code.
+  c->removed = {host_.matrix(h),       host_.colorTransform(h), host_.visible(h),
+                host_.currentFrame(h), host_.totalFrames(h),    host_.bounds(h, true)};
   c->path.clear();
   for (HostClip* p = h; p && host_.parent(p); p = host_.parent(p))
     c->path.insert(c->path.begin(), str(host_.name(p)));

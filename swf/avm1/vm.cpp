@@ -37,7 +37,8 @@ Vm::Vm(Host& host, const VmOptions& options)
       maxDepth_(std::clamp(options.maxRecursion, 1, Limits::kMaxRecursion)),
       wallClock_(options.wallClockBudget),
       actionBudget_(std::clamp<std::int64_t>(options.actionBudget, 1, Limits::kMaxActionsPerFrame)) {
-  stack_.reserve(Limits::kMaxStack);  // never reallocated: natives keep pointers into it
+  // Grows as needed: calls copy their arguments off the stack, so nothing points into it.
+  stack_.reserve(256);
   std::uint64_t seed = options.randomSeed ? *options.randomSeed
                                           : std::uint64_t(QDateTime::currentMSecsSinceEpoch());
   // splitmix64 to spread the seed over the generator's state
@@ -514,15 +515,16 @@ bool Vm::lookup(const Value& objV, Str* name, Value* out, Object** holder) {
               return ok && level == 0;
             }
           }
+          // The display properties before the children: a child named like one (no movie
+          // does that) would be reached only through its parent's path otherwise; looking
+          // properties up first spares a child search on every `_x`. A removed clip whose
+          // unload code runs still answers from what it was.
+          if (const int idx = displayPropertyIndex(name);
+              idx >= 0 && (c->host || c->state == ClipObject::State::Unloading)) {
+            *out = getDisplayProperty(c, idx);
+            return true;
+          }
           if (c->host) {
-            // The display properties before the children: a child named like one (no movie
-            // does that) would be reached only through its parent's path otherwise; looking
-            // properties up first spares a child search on every `_x`.
-            const int idx = displayPropertyIndex(name);
-            if (idx >= 0) {
-              *out = getDisplayProperty(c, idx);
-              return true;
-            }
             if (HostClip* child = host_.childNamed(c->host, name->view(), caseSensitive_)) {
               if (child->script) {
                 *out = Value::object(child->script);

@@ -722,3 +722,236 @@ TEST(avm1_clips, UnloadRunsAfterRemovalWithTheClipsVariables) {
 
 }  // namespace
 }  // namespace kc::swf::avm1::testing
+
+namespace kc::swf::avm1::testing {
+namespace {
+
+TEST(avm1_clips, SwapDepthsAndGlobalToLocal) {
+  const Played run = play(clipMovie(R"(
+push 5, "a", 2, "dot"
+getvariable
+push "duplicateMovieClip"
+callmethod
+storeregister 1
+pop
+push 9, 1, r:1, "swapDepths"
+callmethod
+pop
+push 0, r:1, "getDepth"
+callmethod
+trace
+push r:1, 1, "dot"
+getvariable
+push "swapDepths"
+callmethod
+pop
+push 0, "dot"
+getvariable
+push "getDepth"
+callmethod
+trace
+push 0, "dot"
+getvariable
+push "removeMovieClip"
+callmethod
+pop
+push "dot"
+getvariable
+typeof
+trace
+push r:1, "_x", 100
+setmember
+push r:1, "_xscale", 50
+setmember
+push "pt", "x", 110, "y", 0, 2
+initobject
+setvariable
+push "pt"
+getvariable
+push 1, r:1, "globalToLocal"
+callmethod
+pop
+push "pt"
+getvariable
+push "x"
+getmember
+trace
+)", 7));
+  // After the swap the timeline clip sits at script depth 9 and can be removed.
+  EXPECT_EQ(run.lines, QStringList({"9", "9", "undefined", "20"}));
+}
+
+TEST(avm1_clips, ButtonModeEventsFollowThePointer) {
+  const Played run = play(clipMovie(R"(
+push "dot"
+getvariable
+storeregister 1
+pop
+push r:1, "onRollOver"
+function () {
+  push "over"
+  trace
+}
+setmember
+push r:1, "onRollOut"
+function () {
+  push "out"
+  trace
+}
+setmember
+push r:1, "onReleaseOutside"
+function () {
+  push "released outside"
+  trace
+}
+setmember
+push r:1, "onDragOut"
+function () {
+  push "dragged out"
+  trace
+}
+setmember
+)", 7), 3, [](HeadlessPlayer& p, int frame) {
+    if (frame == 2) {
+      p.mouseMove(5, 5);
+      p.mouseMove(50, 50);
+    }
+    if (frame == 3) {
+      p.mouseMove(5, 5);
+      p.mouseDown();
+      p.mouseMove(60, 60);
+      p.mouseUp();
+    }
+  });
+  EXPECT_EQ(run.lines, QStringList({"over", "out", "over", "dragged out", "released outside"}));
+}
+
+TEST(avm1_clips, LoadAndUnloadMethods) {
+  MovieWriter w = clipMovieWriter(7);
+  w.exportAssets({{kDot, "dot"}});
+  w.doActionBytes(code(R"(
+push "MovieClip"
+getvariable
+push "prototype"
+getmember
+push "onLoad"
+function () {
+  push "loaded "
+  push "this"
+  getvariable
+  add2
+  trace
+}
+setmember
+push 3, "x", "dot", 3, "_root"
+getvariable
+push "attachMovie"
+callmethod
+storeregister 1
+push "onUnload"
+function () {
+  push "unloaded "
+  push "this"
+  getvariable
+  push "_name"
+  getmember
+  add2
+  trace
+}
+setmember
+push "attached"
+trace
+)"));
+  w.showFrame();
+  w.doActionBytes(code("stop\npush 0, \"x\"\ngetvariable\npush \"removeMovieClip\"\ncallmethod"));
+  w.showFrame();
+  EXPECT_EQ(play(w.finish(), 2).lines, QStringList({"attached", "loaded _level0.x", "unloaded x"}));
+}
+
+TEST(avm1_clips, GradientFillsAndColourTransforms) {
+  DescriptionResult read = readMovieDescription(clipMovie(R"(
+push 1, "g", 2, "_root"
+getvariable
+push "createEmptyMovieClip"
+callmethod
+storeregister 1
+pop
+push "matrixType", "box", "x", 0, "y", 0, "w", 100, "h", 50, "r", 0, 6
+initobject
+push 255, 0, 2
+initarray
+push 50, 100, 2
+initarray
+push 255, 16711680, 2
+initarray
+push "linear", 5, r:1, "beginGradientFill"
+callmethod
+pop
+push 50, 100, 2, r:1, "lineTo"
+callmethod
+pop
+push 0, r:1, "endFill"
+callmethod
+pop
+push "dot", 1, "Color"
+newobject
+storeregister 2
+pop
+push "ra", 50, "ab", -10, 2
+initobject
+push 1, r:2, "setTransform"
+callmethod
+pop
+push 0, r:2, "getTransform"
+callmethod
+storeregister 3
+pop
+push r:3, "ra"
+getmember
+push " "
+add2
+push r:3, "ab"
+getmember
+add2
+push " "
+add2
+push r:3, "ga"
+getmember
+add2
+trace
+)", 7));
+  ASSERT_TRUE(read.movie);
+  HeadlessPlayer player(std::move(*read.movie));
+  player.start();
+  EXPECT_EQ(player.output(), QStringList({"50 -10 100"}));
+  const Drawing* d = player.drawingOf(player.find("g"));
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->ops.size(), 1u);
+  const DrawingStyle& s = d->ops[0].style;
+  EXPECT_EQ(s.kind, DrawingStyle::Linear);
+  ASSERT_EQ(s.stops.size(), 2u);
+  EXPECT_EQ(s.stops[0], std::make_pair(0, 0xFFFF0000u));
+  EXPECT_EQ(s.stops[1], std::make_pair(255, 0x7F0000FFu));
+  // The box: 100 x 50 px centred at (50, 25), from the ±16384 twips square.
+  EXPECT_NEAR(s.gradientMatrix.a, 100 / 1638.4, 1e-9);
+  EXPECT_NEAR(s.gradientMatrix.d, 50 / 1638.4, 1e-9);
+  EXPECT_EQ(s.gradientMatrix.tx, 1000);
+  EXPECT_EQ(s.gradientMatrix.ty, 500);
+}
+
+TEST(avm1_clips, KeyPressHandlersTakeTheKey) {
+  MovieWriter w = clipMovieWriter(6);
+  w.placeObject2(Place::newAt(1, kDot).withName("dot").withActions(
+      {{0x20000, 'a', traceText("pressed a")}, {0x40, 0, traceText("key down")}}));
+  w.showFrame();
+  const Played run = play(w.finish(), 2, [](HeadlessPlayer& p, int frame) {
+    if (frame == 2) {
+      p.keyDown('B', 'b');
+      p.keyDown('A', 'a');
+    }
+  });
+  EXPECT_EQ(run.lines, QStringList({"key down", "key down", "pressed a"}));
+}
+
+}  // namespace
+}  // namespace kc::swf::avm1::testing

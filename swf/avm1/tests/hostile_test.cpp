@@ -482,3 +482,138 @@ TEST(avm1_hostile, DeeplyNestedTriesAreSkipped) {
 
 }  // namespace
 }  // namespace kc::swf::avm1::testing
+
+namespace kc::swf::avm1::testing {
+namespace {
+
+TEST(avm1_hostile, GarbageIsCollectedAndKeptDataSurvives) {
+  // Every frame makes a thousand throwaway objects and closures and keeps one of them.
+  MovieWriter w(QSize(100, 100), 12, 7);
+  w.doActionBytes(code(R"(
+push "kept"
+getvariable
+push undefined
+equals2
+not
+if started
+push "kept", 0
+initarray
+setvariable
+started:
+)"));
+  w.showFrame();
+  w.doActionBytes(code(R"(
+push 0
+storeregister 1
+pop
+loop:
+push r:1, 1000
+less2
+not
+if done
+push "v", r:1, 1
+initobject
+storeregister 2
+push "f"
+function () {
+  push "this"
+  getvariable
+  push "v"
+  getmember
+  return
+}
+setmember
+push r:1
+increment
+storeregister 1
+pop
+jump loop
+done:
+push r:2, 1, "kept"
+getvariable
+push "push"
+callmethod
+pop
+)"));
+  w.showFrame();
+  DescriptionResult read = readMovieDescription(w.finish());
+  HeadlessPlayer player(std::move(*read.movie));
+  player.runFrames(40);
+  player.vm().collectNow();
+  EXPECT_LT(player.vm().heap().objectCount(), 5000u);
+  player.vm().runBlockNow(player.root(), code(R"(
+push "kept"
+getvariable
+push "length"
+getmember
+trace
+push "kept"
+getvariable
+push 18
+getmember
+push "v"
+getmember
+trace
+push 0, "kept"
+getvariable
+push 5
+getmember
+push "f"
+callmethod
+trace
+)"));
+  // Frame 2 came round twenty times in forty frames.
+  EXPECT_EQ(player.output(), QStringList({"20", "999", "999"}));
+}
+
+TEST(avm1_hostile, RandomNumbersStayInRange) {
+  const QStringList lines = trace(R"(
+push 0
+storeregister 1
+pop
+push "bad", 0
+setvariable
+loop:
+push r:1, 500
+less2
+not
+if done
+push 7
+randomnumber
+storeregister 2
+push 0
+less2
+push r:2, 6
+greater
+or
+push r:2
+tointeger
+push r:2
+equals2
+not
+or
+not
+if ok
+push "bad", "bad"
+getvariable
+increment
+setvariable
+ok:
+push r:1
+increment
+storeregister 1
+pop
+jump loop
+done:
+push "bad"
+getvariable
+trace
+push 0
+randomnumber
+trace
+)");
+  EXPECT_EQ(lines, QStringList({"0", "0"}));
+}
+
+}  // namespace
+}  // namespace kc::swf::avm1::testing

@@ -442,3 +442,55 @@ trace
 
 }  // namespace
 }  // namespace kc::swf::avm1::testing
+
+namespace kc::swf::avm1::testing {
+namespace {
+
+TEST(avm1_objects, InterfacesCountForInstanceOf) {
+  EXPECT_EQ(trace(R"(
+push "Shape"
+function () {
+}
+setvariable
+push "Movable"
+function () {
+}
+setvariable
+push "Movable"
+getvariable
+push 1, "Shape"
+getvariable
+implementsop
+push "s", 0, "Shape"
+newobject
+setvariable
+push "s"
+getvariable
+push "Movable"
+getvariable
+instanceof
+trace
+push "o"
+push 0, "Object"
+newobject
+setvariable
+push "o"
+getvariable
+push "Movable"
+getvariable
+instanceof
+trace
+push "o"
+getvariable
+push "p", 1
+setmember
+push "o"
+enumerate
+storeregister 0
+trace
+)", 7),
+            QStringList({"true", "false", "p"}));
+}
+
+}  // namespace
+}  // namespace kc::swf::avm1::testing
