@@ -120,7 +120,7 @@ Value g_setInterval(Vm& vm, CallInfo& c) {
 
 Value g_clearInterval(Vm& vm, CallInfo& c) {
   const double id = vm.toNumber(c.arg(0));
-  if (std::isfinite(id)) vm.clearTimer(int(id));
+  if (std::isfinite(id)) vm.clearTimer(int(clampToInteger(id, -1, 0x7FFFFFFF)));
   return Value();
 }
 
@@ -323,7 +323,7 @@ Value number_toString(Vm& vm, CallInfo& c) {
   const Value v = primitiveOf(c, ObjectKind::Number, Type::Number);
   if (!v.isNumber()) return Value();
   const double r = c.argc ? vm.toNumber(c.arg(0)) : 10;
-  const int radix = std::isfinite(r) ? int(r) : 10;
+  const int radix = int(clampToInteger(r, 0, 99));
   if (radix < 2 || radix > 36 || radix == 10) return Value::string(vm.numberString(v.asNumber()));
   return vm.strValue(numberToRadixString(v.asNumber(), radix));
 }
@@ -437,10 +437,10 @@ Value key_fn(Vm& vm, CallInfo& c) {
   switch (c.callee->magic) {
     case 0: {  // isDown
       const double code = vm.toNumber(c.arg(0));
-      return Value::boolean(std::isfinite(code) && vm.keysDown.count(int(code)));
+      return Value::boolean(std::isfinite(code) && vm.keysDown.count(int(clampToInteger(code, -1, 65536))));
     }
     case 1: {  // isToggled
-      const int code = int(vm.toNumber(c.arg(0)));
+      const int code = int(clampToInteger(vm.toNumber(c.arg(0)), -1, 65536));
       return Value::boolean(code == 20 ? vm.capsLock : code == 144 ? vm.numLock : false);
     }
     case 2: return Value::number(vm.lastKeyCode);
@@ -537,7 +537,7 @@ Value color_fn(Vm& vm, CallInfo& c) {
       for (int i = 0; i < 4; ++i) {
         if (Property* p = vm.findOwn(t, vm.intern(mulNames[i]))) {
           const double v = vm.toNumber(p->value);
-          if (std::isfinite(v)) ct.mul[i] = std::int16_t(std::int32_t(std::trunc(v * 2.56)));
+          if (std::isfinite(v)) ct.mul[i] = std::int16_t(clampToInteger(v * 2.56, -32768, 32767));
         }
         if (Property* p = vm.findOwn(t, vm.intern(addNames[i]))) {
           const double v = vm.toNumber(p->value);

@@ -160,7 +160,7 @@ Value array_splice(Vm& vm, CallInfo& c) {
   std::int64_t count = len - from;
   if (c.argc > 1) {
     const double d = vm.toNumber(c.arg(1));
-    count = std::isfinite(d) ? std::clamp<std::int64_t>(std::int64_t(d), 0, len - from) : 0;
+    count = clampToInteger(d, 0, len - from);
   }
   std::vector<Value> removed(values.begin() + from, values.begin() + from + count);
   values.erase(values.begin() + from, values.begin() + from + count);

@@ -44,8 +44,8 @@ void copyInit(Vm& vm, ClipObject* clip, const Value& init) {
 bool internalDepth(Vm& vm, const Value& v, int* out) {
   const double d = vm.toNumber(v);
   if (!std::isfinite(d)) return false;
-  const std::int64_t depth = std::int64_t(std::trunc(d));
-  if (depth < kMinScriptDepth || depth > kMaxScriptDepth) return false;
+  if (d < double(kMinScriptDepth) || d >= double(kMaxScriptDepth) + 1) return false;
+  const std::int64_t depth = clampToInteger(d, kMinScriptDepth, kMaxScriptDepth);
   *out = int(depth + kScriptDepthOffset);
   return true;
 }

@@ -619,12 +619,9 @@ Completion Vm::execute(CallFrame& f, std::uint32_t start, std::uint32_t end) {
       case 0x35: {  // MBStringExtract
         const double count = popNumber(), index = popNumber();
         Str* s = toString(pop());
-        qsizetype from = std::isfinite(index) ? qsizetype(std::max(1.0, std::trunc(index))) - 1
-                                              : 0;
-        if (std::isnan(index)) from = 0;
-        from = std::min<qsizetype>(from, s->length);
+        const qsizetype from = qsizetype(clampToInteger(index, 1, std::int64_t(s->length) + 1)) - 1;
         qsizetype len = s->length - from;
-        if (std::isfinite(count) && count >= 0) len = std::min<qsizetype>(len, qsizetype(count));
+        if (count >= 0) len = std::min<qsizetype>(len, qsizetype(clampToInteger(count, 0, s->length)));
         push(Value::string(str(s->view().mid(from, len))));
         break;
       }
@@ -713,7 +710,7 @@ Completion Vm::execute(CallFrame& f, std::uint32_t start, std::uint32_t end) {
           }
         } else {
           const double d = toNumber(frame);
-          number = std::isfinite(d) ? int(std::trunc(d)) : 0;
+          number = int(clampToInteger(d, -1, 0x7FFFFFFF));
         }
         if (clip && clip->host && number >= 1 && number <= host_.totalFrames(clip->host)) {
           const std::vector<QByteArray> blocks = host_.frameActions(clip->host, number);
@@ -776,7 +773,8 @@ Completion Vm::execute(CallFrame& f, std::uint32_t start, std::uint32_t end) {
         const Value name = pop();
         const Value source = pop();
         ClipObject* c = targetFromValue(f, source);
-        if (c && std::isfinite(depth)) duplicateClip(c, toQString(name), int(std::trunc(depth)));
+        if (c && std::isfinite(depth))
+          duplicateClip(c, toQString(name), int(clampToInteger(depth, -1, 0x7FFFFFFF)));
         break;
       }
       case 0x25: {  // RemoveSprite

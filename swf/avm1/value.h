@@ -106,6 +106,14 @@ QString numberToString(double d);
 // Number.prototype.toString(radix) for a radix other than 10: the value truncated to 32 bits.
 QString numberToRadixString(double d, int radix);
 std::int32_t toInt32(double d);
+// A script number as an integer for sizes, depths and indexes: truncated and held within
+// [lo, hi] (NaN gives 0 held within the range). Never a conversion that overflows.
+inline std::int64_t clampToInteger(double d, std::int64_t lo, std::int64_t hi) {
+  if (!(d == d)) return lo > 0 ? lo : (hi < 0 ? hi : 0);
+  if (d <= double(lo)) return lo;
+  if (d >= double(hi)) return hi;
+  return std::int64_t(d);
+}
 std::uint32_t toUint32(double d);
 std::uint16_t toUint16(double d);
 

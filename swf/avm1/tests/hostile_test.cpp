@@ -617,3 +617,64 @@ trace
 
 }  // namespace
 }  // namespace kc::swf::avm1::testing
+
+namespace kc::swf::avm1::testing {
+namespace {
+
+TEST(avm1_hostile, HugeNumbersAsIndexesCountsAndDepths) {
+  // Each is an integer argument far outside any range: the call clamps or fails quietly.
+  EXPECT_EQ(play(clipMovie(R"(
+push "Hello", 1e25, 2
+stringextract
+trace
+push "Hello", 2, 1e25
+stringextract
+trace
+push 1e30, 1, "Hello", "substr"
+callmethod
+trace
+push 1e30, 0, 2, "c", "b", "a", 3
+initarray
+push "splice"
+callmethod
+trace
+push "dot", "far", 1e30
+clonesprite
+push "far"
+getvariable
+typeof
+trace
+push 1e30, 1, "Key"
+getvariable
+push "isDown"
+callmethod
+trace
+push 1e300, 1, "clearInterval"
+callfunction
+pop
+push 1e30, 255, 2, "Number"
+getvariable
+push "prototype"
+getmember
+push "toString"
+getmember
+push "call"
+callmethod
+trace
+push 1e30, 1, "dot"
+getvariable
+push "gotoAndStop"
+callmethod
+pop
+push 0, "dot"
+getvariable
+push "getDepth"
+callmethod
+trace
+)", 7)).lines,
+            // substr(1e30): 1e30 as a 32-bit integer is 0
+            QStringList({"", "ello", "Hello", "a,b,c", "undefined", "false", "255", "-16383"}));
+}
+
+}  // namespace
+}  // namespace kc::swf::avm1::testing
