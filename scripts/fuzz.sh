@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 minutes=${1:-10}
 shift || true
-all=(puzzle_fuzz data_folder_fuzz text_import_fuzz picture_fuzz swf_fuzz line_store_fuzz)
+all=(puzzle_fuzz data_folder_fuzz text_import_fuzz picture_fuzz swf_fuzz line_store_fuzz avm1_fuzz)
 targets=("${@:-${all[@]}}")
 build=build-fuzz
 work=${KELVORA_FUZZ_WORK:-/dev/shm/kelvora-fuzz}

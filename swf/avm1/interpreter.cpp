@@ -923,8 +923,8 @@ Completion Vm::execute(CallFrame& f, std::uint32_t start, std::uint32_t end) {
           push(Value::object(fn));
         } else if (f.activation) {
           setOwn(f.activation, def.name, Value::object(fn));
-        } else if (f.target) {
-          set(Value::object(f.target), def.name, Value::object(fn));
+        } else if (ClipObject* t = f.target ? f.target : f.owner) {
+          set(Value::object(t), def.name, Value::object(fn));
         }
         break;
       }
@@ -933,8 +933,10 @@ Completion Vm::execute(CallFrame& f, std::uint32_t start, std::uint32_t end) {
         Str* name = nameOf(pop());
         if (f.activation)
           setOwn(f.activation, name, v);
-        else
-          setVariable(f, name, v);
+        else if (pathInfo(name) & (version_ >= 5 ? 3 : 1))
+          setVariable(f, name, v);  // a path names its own timeline
+        else if (ClipObject* t = f.target ? f.target : f.owner)
+          set(Value::object(t), name, v);
         break;
       }
       case 0x41: {  // DefineLocal2

@@ -99,6 +99,33 @@ trace
             QStringList({"1", "undefined", "undefined"}));
 }
 
+TEST(avm1_scope, VarOutsideFunctionsIsATimelineVariable) {
+  // Even inside a with-body whose object has the name, `var` at the top level goes to the
+  // timeline.
+  EXPECT_EQ(trace(R"(
+push "o", "v", "object", 1
+initobject
+setvariable
+push "o"
+getvariable
+with {
+  push "v", "timeline"
+  definelocal
+}
+push "o"
+getvariable
+push "v"
+getmember
+trace
+push "_root"
+getvariable
+push "v"
+getmember
+trace
+)"),
+            QStringList({"object", "timeline"}));
+}
+
 TEST(avm1_scope, GlobalsAreFoundLastAndWrittenOnlyThroughGlobal) {
   EXPECT_EQ(trace(R"(
 push "_global"
