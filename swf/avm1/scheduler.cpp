@@ -78,7 +78,8 @@ ClipObject* Vm::clipCreated(HostClip* h, const ClipCreation& info) {
   for (const EventActions& e : info.events) {
     if (!e.events) continue;
     c->events.push_back({e.events, e.keyCode, program(e.actions)});
-    c->eventMask |= e.events;
+    // A button's conditions are another set of bits (0x4 is press there, unload here).
+    if (!info.isButton) c->eventMask |= e.events;
   }
   if (c->isButton || (c->eventMask & kButtonEvents)) buttonHandlers_ = true;
   if (c->isRoot) {

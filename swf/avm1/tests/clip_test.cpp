@@ -536,6 +536,18 @@ setmember
                                     "button released"}));
 }
 
+TEST(avm1_clips, RemovingAButtonRunsNoneOfItsActions) {
+  // Button condition 0x4 (press) has the value of the clip unload event.
+  MovieWriter w = clipMovieWriter(6);
+  w.defineButton2(3, {{0x0F, kSquare, 1, swfw::Matrix()}}, {{0x04, traceText("pressed")}});
+  w.placeObject2(Place::newAt(2, 3).withName("btn"));
+  w.showFrame();
+  w.doActionBytes(code("stop"));
+  w.removeObject2(2);
+  w.showFrame();
+  EXPECT_TRUE(play(w.finish(), 3).lines.isEmpty());
+}
+
 TEST(avm1_clips, FrameScriptsRunNewestClipFirstRootLast) {
   // The root places clip1 and clip2 on frame 1; clip1 places child on its frame 2.
   MovieWriter w(QSize(100, 100), 12, 6);
