@@ -507,9 +507,25 @@ struct HeadlessPlayer::Instance : HostClip {
   Drawing drawing;
   ButtonState buttonState = ButtonState::Up;
   HostClip* mask = nullptr;
-  // Script-visible children by name, lowest depth first; null when stale.
+  // Script-visible children by name, lowest depth first; built on the first look-up, then
+  // kept up to date child by child (null: not built yet, or dropped after a swap of depths).
   std::unique_ptr<std::unordered_map<QString, std::vector<Instance*>, FoldedHash, FoldedEqual>> names;
   void namesChanged() { names.reset(); }
+  void addName(Instance* child) {
+    if (!names || !child->script || child->name.isEmpty()) return;
+    std::vector<Instance*>& same = (*names)[child->name];
+    if (std::find(same.begin(), same.end(), child) != same.end()) return;
+    auto at = std::find_if(same.begin(), same.end(),
+                           [&](Instance* o) { return o->depth > child->depth; });
+    same.insert(at, child);
+  }
+  void dropName(Instance* child) {
+    if (!names) return;
+    auto it = names->find(child->name);
+    if (it == names->end()) return;
+    std::erase(it->second, child);
+    if (it->second.empty()) names->erase(it);
+  }
 };
 
 HeadlessPlayer::HeadlessPlayer(MovieDescription movie) : HeadlessPlayer(std::move(movie), Options()) {}
@@ -618,7 +634,6 @@ HeadlessPlayer::Instance* HeadlessPlayer::create(Instance* parent, int character
     i->events = place->events;
   }
   parent->children[depth] = std::move(owned);
-  parent->namesChanged();
   ++instances_;
   if (i->kind == Symbol::Shape) return i;
   ClipCreation info;
@@ -629,7 +644,7 @@ HeadlessPlayer::Instance* HeadlessPlayer::create(Instance* parent, int character
     if (id == character) info.linkage = linkage;
   info.events = info.isButton ? symbol->buttonActions : i->events;
   vm_->clipCreated(i, info);
-  parent->namesChanged();
+  parent->addName(i);
   if (i->kind == Symbol::Sprite) enterFrame(i, 1, !movie_.actionScript3);
   return i;
 }
@@ -642,7 +657,7 @@ void HeadlessPlayer::removeInstance(Instance* c) {
   if (c->script) vm_->clipRemoved(c);
   --instances_;
   if (Instance* p = c->parent) {
-    p->namesChanged();
+    p->dropName(c);
     auto it = p->children.find(c->depth);
     if (it != p->children.end() && it->second.get() == c) p->children.erase(it);
   }
@@ -824,8 +839,9 @@ HostClip* HeadlessPlayer::childNamed(HostClip* clip, QStringView name, bool case
 QString HeadlessPlayer::name(HostClip* clip) { return inst(clip)->name; }
 void HeadlessPlayer::setName(HostClip* clip, const QString& name) {
   Instance* c = inst(clip);
+  if (c->parent) c->parent->dropName(c);
   c->name = name;
-  if (c->parent) c->parent->namesChanged();
+  if (c->parent) c->parent->addName(c);
 }
 int HeadlessPlayer::depth(HostClip* clip) { return inst(clip)->depth; }
 
