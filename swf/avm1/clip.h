@@ -98,6 +98,7 @@ class ClipObject final : public Object {
 
   Pen pen;
   Drawing drawing;
+  Scope* scope = nullptr;  // [this clip's timeline -> _global], made once for its code
 
   ButtonState buttonState = ButtonState::Up;
 
@@ -114,6 +115,7 @@ class ClipObject final : public Object {
   void traceChildren(Marker& m) override {
     Object::traceChildren(m);
     for (Str* s : path) m.mark(s);
+    m.mark(scope);
   }
 };
 

@@ -61,6 +61,11 @@ int pathInfo(const Str* s) {
 
 }  // namespace
 
+Scope* Vm::timelineScope(ClipObject* clip) {
+  if (!clip->scope) clip->scope = heap_.scope(clip, heap_.scope(global, nullptr), true);
+  return clip->scope;
+}
+
 Object* Vm::scopeObject(CallFrame& f, Scope* s) {
   if (s->timeline && f.targetSet) return f.target ? static_cast<Object*>(f.target) : root_;
   return s->obj;
@@ -315,8 +320,7 @@ void Vm::runClipCode(ClipObject* clip, Program* p, ClipObject* thisClip) {
   f.pool = lastPool_;
   f.stackBase = stack_.size();
   f.parent = frame_;
-  f.scope = heap_.scope(global, nullptr);
-  f.scope = heap_.scope(clip, f.scope, true);
+  f.scope = timelineScope(clip);
   CallFrame* saved = frame_;
   frame_ = &f;
   struct Restore {
@@ -369,9 +373,7 @@ Value Vm::callScript(Function* fn, const Value& self, const Value* args, int arg
     if (selfObj && selfObj->kind == ObjectKind::Clip) timeline = liveClip(selfObj);
     if (!timeline && frame_) timeline = frame_->target ? frame_->target : frame_->owner;
     if (!timeline) timeline = root_;
-    f.scope = heap_.scope(global, nullptr);
-    f.scope = heap_.scope(timeline, f.scope, true);
-    f.scope = heap_.scope(act, f.scope);
+    f.scope = heap_.scope(act, timelineScope(timeline));
   }
   f.owner = f.target = timeline;
 

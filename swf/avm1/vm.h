@@ -262,6 +262,7 @@ class Vm {
   bool findVariable(CallFrame& f, Str* name, Value* out, Object** scopeObject);
   Object* resolvePath(CallFrame* f, Object* from, QStringView path);
   Object* scopeObject(CallFrame& f, Scope* s);
+  Scope* timelineScope(ClipObject* clip);
   Value makeSuper(CallFrame& f);
   Value makeArguments(CallFrame& f);
   void setTarget(CallFrame& f, const Value& target, bool fromString);
