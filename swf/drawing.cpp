@@ -3,6 +3,8 @@
 
 #include "swf/movie_data.h"
 
+#include "swf/avm1/host.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -191,6 +193,80 @@ std::shared_ptr<Drawing> buildDrawing(const ShapeGeometry& shape,
       d->elements += op.path.elementCount();
       d->ops.push_back(std::move(op));
     }
+  }
+  return d;
+}
+
+std::shared_ptr<const Drawing> buildDrawing(const avm1::Drawing& script) {
+  auto d = std::make_shared<Drawing>();
+  auto fillOf = [](const avm1::DrawingStyle& st) {
+    FillStyle f;
+    switch (st.kind) {
+      case avm1::DrawingStyle::None: f.kind = FillStyle::None; break;
+      case avm1::DrawingStyle::Solid: f.kind = FillStyle::Solid; break;
+      case avm1::DrawingStyle::Linear: f.kind = FillStyle::Linear; break;
+      case avm1::DrawingStyle::Radial: f.kind = st.focal != 0 ? FillStyle::Focal : FillStyle::Radial; break;
+    }
+    f.color = st.argb;
+    const avm1::Matrix& m = st.gradientMatrix;
+    f.matrix = QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty);
+    f.spread = st.spread;
+    f.linearRgb = st.linearRgb;
+    f.focal = float(st.focal);
+    for (const auto& [ratio, argb] : st.stops) f.stops.push_back({float(ratio), argb});
+    return f;
+  };
+  for (const avm1::DrawingOp& in : script.ops) {
+    DrawOp op;
+    op.stroke = in.stroke;
+    QPainterPath& p = op.path;
+    p.setFillRule(Qt::OddEvenFill);
+    QPointF start;
+    int startAt = -1;
+    auto endContour = [&]() {
+      // A stroke that comes back to where it started is joined all round, without caps.
+      if (op.stroke && startAt >= 0 && p.elementCount() > startAt + 1 &&
+          p.currentPosition() == start)
+        op.closedAt.push_back(startAt);
+    };
+    for (const avm1::DrawingSegment& s : in.segments) {
+      if (s.move || p.elementCount() == 0) {
+        endContour();
+        p.moveTo(s.move ? s.x : 0, s.move ? s.y : 0);
+        start = p.currentPosition();
+        startAt = p.elementCount() - 1;
+        if (s.move) continue;
+      }
+      if (s.curve)
+        p.quadTo(s.cx, s.cy, s.x, s.y);
+      else
+        p.lineTo(s.x, s.y);
+    }
+    endContour();
+    if (p.isEmpty()) continue;
+    if (op.stroke) {
+      const avm1::DrawingStyle& st = in.style;
+      op.line.width = int(std::clamp(std::lround(st.width), 0l, 255l * 20));
+      op.line.color = st.argb;
+      op.line.startCap = op.line.endCap = st.caps;
+      op.line.join = st.joints;
+      op.line.miterLimit = float(st.miterLimit);
+      // "vertical": the width stays when the clip is scaled up and down; "horizontal": sideways.
+      op.line.noVScale = st.noScale == 1 || st.noScale == 2;
+      op.line.noHScale = st.noScale == 1 || st.noScale == 3;
+      if (st.kind == avm1::DrawingStyle::Linear || st.kind == avm1::DrawingStyle::Radial) {
+        op.line.hasFill = true;
+        op.line.fill = op.fill = fillOf(st);
+      }
+      const double half = op.line.width / 2.0 + 20;
+      d->bounds |= p.boundingRect().adjusted(-half, -half, half, half);
+    } else {
+      op.fill = fillOf(in.style);
+      if (op.fill.kind == FillStyle::None) continue;
+      d->bounds |= p.boundingRect();
+    }
+    d->elements += p.elementCount();
+    d->ops.push_back(std::move(op));
   }
   return d;
 }

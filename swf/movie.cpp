@@ -4,6 +4,7 @@
 #include "swf/bitmaps.h"
 #include "swf/decompress.h"
 #include "swf/movie_data.h"
+#include "swf/avm1/headless.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -863,6 +864,15 @@ LoadResult loadMovie(const QByteArray& bytes) {
   Parser parser(*movie);
   parser.readTimeline(r, movie->root, true, 0);
   if (error.isEmpty() && !movie->warnings.isEmpty()) error = movie->warnings.first();
+  if (!movie->actionScript3) {
+    // The script side reads the same inflated body, handed over as a plain movie.
+    QByteArray plain = bytes.left(8);
+    plain[0] = 'F';
+    plain.append(body);
+    avm1::DescriptionResult scripts = avm1::readMovieDescription(plain);
+    if (scripts.movie && avm1::hasScripts(*scripts.movie))
+      movie->scripts = std::make_shared<const avm1::MovieDescription>(std::move(*scripts.movie));
+  }
   result.movie = std::move(movie);
   result.error = error;
   return result;

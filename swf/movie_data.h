@@ -22,6 +22,11 @@
 #include <variant>
 #include <vector>
 
+namespace kc::swf::avm1 {
+struct MovieDescription;
+struct Drawing;
+}  // namespace kc::swf::avm1
+
 namespace kc::swf {
 
 // Multipliers as fractions (1 = unchanged), addends on the 0..255 scale.
@@ -170,6 +175,9 @@ class Movie {
   int headerFrameCount = 0;
   QRgb background = 0xFFFFFFFF;
   bool actionScript3 = false;  // timeline plays, scripts ignored
+  // What the script side reads from the movie, for movies of ActionScript 1/2 that have
+  // scripts; null otherwise (their timeline plays with the few frame actions read here).
+  std::shared_ptr<const avm1::MovieDescription> scripts;
   Timeline root;
   std::unordered_map<int, Character> characters;
   QStringList warnings;
@@ -183,6 +191,8 @@ class Movie {
 // Builds the fills and strokes of a shape, as the edge records' fill0 and fill1 sides define.
 std::shared_ptr<Drawing> buildDrawing(const ShapeGeometry& shape,
                                       const std::unordered_map<int, Character>* bitmaps);
+// What a script drew with the drawing API (moveTo, lineTo, beginFill ...), in the clip's twips.
+std::shared_ptr<const Drawing> buildDrawing(const avm1::Drawing& script);
 // The morph's shape at ratio 0..65535.
 ShapeGeometry morphAt(const MorphDef& morph, int ratio);
 

@@ -4,6 +4,7 @@
 #include "swf/outline.h"
 #include "swf/paint.h"
 #include "swf/raster.h"
+#include "swf/avm1/headless.h"
 
 #include <QHash>
 #include <QPainter>
@@ -41,6 +42,32 @@ struct Clip {
   std::map<int, Instance> list;  // depth -> instance, drawn lowest first
 };
 
+// One entry of a display list as painting sees it: from the timeline's own list (movies
+// without scripts) or from the one scripts run (the script side's player keeps it).
+struct Node {
+  int depth = 0;
+  int clipDepth = 0;
+  bool visible = true;
+  QTransform matrix;
+  ColorTransform cx;
+  std::shared_ptr<const Drawing> drawing;  // a leaf's picture
+  enum Kind { Leaf, Timeline, Script, Button } kind = Leaf;
+  const void* container = nullptr;  // Timeline: a Clip; Script and Button: the script's clip
+  int character = 0;                // Button: its symbol
+  int state = 1;                    // Button: the records shown (1 up, 2 over, 4 down)
+};
+
+QTransform toTransform(const avm1::Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+
+ColorTransform toColorTransform(const avm1::ColorTransform& c) {
+  ColorTransform out;
+  for (int i = 0; i < 4; ++i) {
+    out.mul[i] = c.mul[i] / 256.0f;
+    out.add[i] = c.add[i];
+  }
+  return out;
+}
+
 // One thing to paint, flattened from the display tree: a drawing under its full transform
 // and colour transform, inside the masks active at its depth.
 struct Item {
@@ -68,6 +95,12 @@ bool sameCx(const ColorTransform& a, const ColorTransform& b) {
 struct Player::Impl {
   std::shared_ptr<const Movie> movie;
   std::shared_ptr<Clip> root;
+  // Movies with scripts: the script side plays the timelines and keeps the display list; this
+  // player only paints it. Null for movies without scripts.
+  std::unique_ptr<avm1::HeadlessPlayer> script;
+  // Pictures drawn by scripts, converted once per drawing (keyed by its version), kept while
+  // they are shown.
+  std::unordered_map<std::uint64_t, std::shared_ptr<const Drawing>> scriptDrawings, shownDrawings;
   int instances = 0;
   int actionsThisTick = 0;
   int createdThisTick = 0;  // instances made by one tick, gotos in loops included
@@ -565,11 +598,15 @@ struct Player::Impl {
   // ---- Flattening for painting ----
 
   std::shared_ptr<const Drawing> drawingOf(const Instance& inst) const {
-    if (inst.ch->kind != CharacterKind::Morph) return inst.ch->drawing;
-    const auto key = std::make_pair(inst.charId, inst.ratio);
+    return drawingOf(inst.charId, inst.ch, inst.ratio);
+  }
+  std::shared_ptr<const Drawing> drawingOf(int charId, const Character* ch, int ratio) const {
+    if (!ch) return nullptr;
+    if (ch->kind != CharacterKind::Morph) return ch->drawing;
+    const auto key = std::make_pair(charId, ratio);
     auto it = morphCache.find(key);
     if (it != morphCache.end()) return it->second;
-    auto d = buildDrawing(morphAt(*inst.ch->morph, inst.ratio), &movie->characters);
+    auto d = buildDrawing(morphAt(*ch->morph, ratio), &movie->characters);
     // Tweens repeat a few hundred ratios at most; a bound on the paths kept covers the rest.
     if (morphCache.size() >= 1024 || morphCacheElements + d->elements > kMaxMorphCacheElements) {
       morphCache.clear();
@@ -580,15 +617,77 @@ struct Player::Impl {
     return d;
   }
 
-  void maskPath(const Instance& inst, const QTransform& world, QPainterPath& out, int level,
-                qint64& budget) const {
-    if (level > Limits::kMaxNesting || !finite(world)) return;
-    if (inst.clip) {
-      for (const auto& [depth, child] : inst.clip->list)
-        maskPath(child, child.matrix * world, out, level + 1, budget);
+  std::shared_ptr<const Drawing> scriptDrawing(const avm1::DisplayEntry& e) {
+    auto shown = shownDrawings.find(e.drawingVersion);
+    if (shown != shownDrawings.end()) return shown->second;
+    auto it = scriptDrawings.find(e.drawingVersion);
+    std::shared_ptr<const Drawing> d = it != scriptDrawings.end() ? it->second : buildDrawing(*e.drawing);
+    shownDrawings.emplace(e.drawingVersion, d);
+    return d;
+  }
+
+  void listChildren(const Node& parent, std::vector<Node>& out) {
+    out.clear();
+    if (parent.kind == Node::Timeline) {
+      for (const auto& [depth, inst] : static_cast<const Clip*>(parent.container)->list) {
+        Node n{depth, inst.clipDepth, inst.visible, inst.matrix, inst.cx};
+        if (inst.clip) {
+          n.kind = Node::Timeline;
+          n.container = inst.clip.get();
+        } else {
+          n.drawing = drawingOf(inst);
+        }
+        out.push_back(std::move(n));
+      }
       return;
     }
-    const auto d = drawingOf(inst);
+    if (parent.kind == Node::Button) {
+      const auto& symbols = script->movie().symbols;
+      auto sym = symbols.find(parent.character);
+      if (sym == symbols.end()) return;
+      for (const avm1::ButtonRecord& r : sym->second.buttonRecords) {
+        if (!(r.states & parent.state)) continue;
+        // Sprites inside buttons are not played: only their shapes are shown.
+        Node n{r.depth, 0, true, toTransform(r.matrix), toColorTransform(r.colorTransform)};
+        n.drawing = drawingOf(r.character, movie->character(r.character), 0);
+        if (n.drawing) out.push_back(std::move(n));
+      }
+      return;
+    }
+    std::vector<avm1::DisplayEntry> entries;
+    script->displayList(static_cast<avm1::HostClip*>(const_cast<void*>(parent.container)), entries);
+    for (const avm1::DisplayEntry& e : entries) {
+      Node n{e.depth, e.clipDepth, e.visible, toTransform(e.matrix), toColorTransform(e.colorTransform)};
+      if (e.drawing) {
+        n = Node{e.depth};
+        n.drawing = scriptDrawing(e);
+      } else if (e.kind == avm1::Symbol::Sprite) {
+        n.kind = Node::Script;
+        n.container = e.clip;
+      } else if (e.kind == avm1::Symbol::Button) {
+        n.kind = Node::Button;
+        n.container = e.clip;
+        n.character = e.character;
+        n.state = e.buttonState == avm1::ButtonState::Down   ? 4
+                  : e.buttonState == avm1::ButtonState::Over ? 2
+                                                             : 1;
+      } else {
+        n.drawing = drawingOf(e.character, movie->character(e.character), e.ratio);
+      }
+      out.push_back(std::move(n));
+    }
+  }
+
+  void maskPath(const Node& inst, const QTransform& world, QPainterPath& out, int level,
+                qint64& budget) {
+    if (level > Limits::kMaxNesting || !finite(world)) return;
+    if (inst.kind != Node::Leaf) {
+      std::vector<Node> list;
+      listChildren(inst, list);
+      for (const Node& child : list) maskPath(child, child.matrix * world, out, level + 1, budget);
+      return;
+    }
+    const auto& d = inst.drawing;
     if (!d) return;
     for (const DrawOp& op : d->ops) {
       if (op.stroke) continue;  // a mask is its filled area
@@ -599,7 +698,7 @@ struct Player::Impl {
     }
   }
 
-  void flatten(const Clip& c, const QTransform& parentWorld, const ColorTransform& parentCx,
+  void flatten(const Node& c, const QTransform& parentWorld, const ColorTransform& parentCx,
                const std::vector<QPainterPath>& inherited, int level, qint64& budget) {
     // Masks of this timeline: each clips the depths up to its clip depth, nested masks
     // intersect, and the masks of the timelines above apply throughout.
@@ -616,10 +715,12 @@ struct Player::Impl {
       maskState = int(flat.masks.size()) - 1;
     };
     pushState();
-    for (const auto& [depth, inst] : c.list) {
+    std::vector<Node> list;
+    listChildren(c, list);
+    for (const Node& inst : list) {
+      const int depth = inst.depth;
       const size_t before = active.size();
-      // Captured by copy under a new name: clang 14 cannot capture a structured binding.
-      std::erase_if(active, [d = depth](const auto& m) { return m.first < d; });
+      std::erase_if(active, [depth](const auto& m) { return m.first < depth; });
       bool changedMasks = active.size() != before;
       if (inst.clipDepth > 0) {
         if (inst.clipDepth > depth) {
@@ -637,16 +738,16 @@ struct Player::Impl {
       const QTransform world = inst.matrix * parentWorld;
       if (!finite(world)) continue;  // scales multiplied past any meaning down a deep tree
       const ColorTransform cx = parentCx.then(inst.cx);
-      if (inst.clip) {
+      if (inst.kind != Node::Leaf) {
         if (level + 1 < Limits::kMaxNesting) {
           const std::vector<QPainterPath> masks =
               maskState < 0 ? std::vector<QPainterPath>() : flat.masks[size_t(maskState)];
-          flatten(*inst.clip, world, cx, masks, level + 1, budget);
+          flatten(inst, world, cx, masks, level + 1, budget);
           // The child may have added mask states of its own; ours is unchanged.
         }
         continue;
       }
-      auto d = drawingOf(inst);
+      const auto& d = inst.drawing;
       if (!d || d->ops.empty()) continue;
       if ((budget -= d->elements) < 0) return;  // the frame's drawing work is capped
       flat.items.push_back(Item{d, world, cx, maskState});
@@ -658,7 +759,13 @@ struct Player::Impl {
     flat = Flat{};
     qint64 budget = Limits::kMaxPathElementsPerFrame;
     const QTransform stage = QTransform::fromTranslate(-movie->stage.left(), -movie->stage.top());
-    flatten(*root, stage, ColorTransform(), {}, 0, budget);
+    Node top;
+    top.kind = script ? Node::Script : Node::Timeline;
+    top.container = script ? nullptr : root.get();
+    shownDrawings.clear();
+    flatten(top, stage, ColorTransform(), {}, 0, budget);
+    scriptDrawings.swap(shownDrawings);
+    shownDrawings.clear();
     changed = diff(old, flat);
   }
 
@@ -965,9 +1072,19 @@ Player::Player(std::shared_ptr<const Movie> movie) : d(std::make_unique<Impl>())
   d->root = std::make_shared<Clip>();
   d->root->tl = &d->movie->root;
   d->allClips.push_back(d->root);
-  d->startTick();
-  d->gotoFrame(*d->root, 0);
-  d->runQueue();
+  if (d->movie->scripts) {
+    avm1::HeadlessPlayer::Options o;
+    o.randomSeed.reset();  // random() differs from one showing to the next
+    o.syntheticClock = false;
+    o.wallClockBudget = true;
+    o.maxOutputLines = 64;
+    d->script = std::make_unique<avm1::HeadlessPlayer>(*d->movie->scripts, o);
+    d->script->start();
+  } else {
+    d->startTick();
+    d->gotoFrame(*d->root, 0);
+    d->runQueue();
+  }
   d->rebuild();
   d->changed = QRectF(QPointF(0, 0), stageSize());
 }
@@ -980,11 +1097,58 @@ QSizeF Player::stageSize() const {
 QColor Player::backgroundColor() const { return QColor::fromRgb(d->movie->background); }
 double Player::frameRate() const { return d->movie->frameRate; }
 int Player::frameCount() const { return std::max<int>(1, int(d->movie->root.frames.size())); }
-int Player::currentFrame() const { return std::max(0, d->root->frame) + 1; }
-bool Player::isPlaying() const { return d->root->playing; }
-void Player::setPlaying(bool playing) { d->root->playing = playing; }
+int Player::currentFrame() const {
+  if (d->script) return d->script->currentFrame(d->script->root());
+  return std::max(0, d->root->frame) + 1;
+}
+bool Player::isPlaying() const {
+  if (d->script) return d->script->playing(d->script->root());
+  return d->root->playing;
+}
+void Player::setPlaying(bool playing) {
+  if (d->script)
+    d->script->setPlaying(d->script->root(), playing);
+  else
+    d->root->playing = playing;
+}
+
+bool Player::scripted() const { return d->script != nullptr; }
+
+QPointF Player::stagePoint(const QRectF& target, QPointF at) const {
+  const QSizeF stage = stageSize();
+  if (stage.isEmpty() || target.isEmpty()) return {};
+  const double s = std::min(target.width() / stage.width(), target.height() / stage.height());
+  const QPointF origin(target.x() + (target.width() - s * stage.width()) / 2,
+                       target.y() + (target.height() - s * stage.height()) / 2);
+  return (at - origin) / s;
+}
+
+void Player::mouseMove(QPointF stagePixels) {
+  if (d->script && std::isfinite(stagePixels.x()) && std::isfinite(stagePixels.y()))
+    d->script->mouseMove(std::clamp(stagePixels.x(), -1e6, 1e6), std::clamp(stagePixels.y(), -1e6, 1e6));
+}
+void Player::mouseDown() {
+  if (d->script) d->script->mouseDown();
+}
+void Player::mouseUp() {
+  if (d->script) d->script->mouseUp();
+}
+void Player::keyDown(int code, int ascii) {
+  if (d->script) d->script->keyDown(code, ascii);
+}
+void Player::keyUp(int code, int ascii) {
+  if (d->script) d->script->keyUp(code, ascii);
+}
+bool Player::mouseHidden() const { return d->script && d->script->vm().mouseHidden(); }
+bool Player::scriptsStopped() const { return d->script && !d->script->disabledReason().isEmpty(); }
+QStringList Player::scriptOutput() const { return d->script ? d->script->output() : QStringList(); }
 
 void Player::advance() {
+  if (d->script) {
+    d->script->step();
+    d->rebuild();
+    return;
+  }
   // Newest timelines first, the main timeline last; clips removed meanwhile are passed over.
   d->startTick();
   std::vector<std::weak_ptr<Clip>> order(d->allClips.rbegin(), d->allClips.rend());
@@ -996,6 +1160,15 @@ void Player::advance() {
 
 void Player::gotoFrame(int frame) {
   if (frame < 1) return;
+  if (d->script) {
+    avm1::Vm& vm = d->script->vm();
+    if (vm.rootClip() && !vm.scriptsDisabled()) {
+      vm.gotoFrameNumber(vm.rootClip(), std::min(frame, frameCount()), isPlaying());
+      vm.runQueue();
+    }
+    d->rebuild();
+    return;
+  }
   d->startTick();
   d->gotoFrame(*d->root, frame - 1);
   d->runQueue();

@@ -1,15 +1,19 @@
 #pragma once
-// Plays a parsed movie: runs the main timeline and every sprite's own timeline, the frame
-// actions that steer them (stop, play, go to frame or label, next, previous), and paints the
-// current frame anti-aliased, scaled show-all into any rectangle.
+// Plays a parsed movie: runs the main timeline and every sprite's own timeline, and paints the
+// current frame anti-aliased, scaled show-all into any rectangle. A movie with ActionScript 1/2
+// scripts is run by the script side (swf/avm1/), which then keeps the display list this player
+// paints, the drawing API's pictures included; a movie without scripts plays its timeline here,
+// with the frame actions that steer it (stop, play, go to frame or label, next, previous).
 //
 // Built paths are cached per shape (and per morph ratio) inside the player; outlines of many
 // edges are kept drawn, per shape and transform, so a frame that shows them again only copies
 // them.
 
 #include <QColor>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QStringList>
 
 #include <QImage>
 #include <QRect>
@@ -40,6 +44,23 @@ class Player {
   // One frame: the main timeline (if playing) and every sprite steps; frame actions run.
   void advance();
   void gotoFrame(int frame);  // 1-based; past the end goes to the last frame
+
+  // ---- Scripts ----
+  bool scripted() const;  // the movie has scripts and they run
+  // The stage point (pixels) under `at`, for a movie render() places show-all in `target`.
+  QPointF stagePoint(const QRectF& target, QPointF at) const;
+  // The pointer over the stage (pixels; outside the stage too), the mouse button, keys
+  // (Windows virtual-key codes and the character typed): what onMouseMove, _xmouse, startDrag,
+  // buttons and Key listeners see from the next advance() on. Nothing for a movie without
+  // scripts.
+  void mouseMove(QPointF stagePixels);
+  void mouseDown();
+  void mouseUp();
+  void keyDown(int code, int ascii);
+  void keyUp(int code, int ascii);
+  bool mouseHidden() const;     // the movie called Mouse.hide()
+  bool scriptsStopped() const;  // a hostile script made them stop; the last picture stays
+  QStringList scriptOutput() const;  // the newest trace() lines and player messages
 
   // Paints the current frame scaled show-all into target (aspect kept, centred) and clipped to
   // the stage; the stage background colour only when asked (the animation control is

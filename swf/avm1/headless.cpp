@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <unordered_map>
 
@@ -257,7 +258,7 @@ struct Parser {
         if (flags & 0x02) p.character = r.u16();
         if (flags & 0x04) p.matrix = r.matrix();
         if (flags & 0x08) p.colorTransform = r.cxform(true);
-        if (flags & 0x10) r.u16();  // ratio
+        if (flags & 0x10) p.ratio = r.u16();
         if (flags & 0x20) p.name = r.string(v);
         if (flags & 0x40) p.clipDepth = r.u16();
         bool actionsReadable = true;
@@ -265,7 +266,7 @@ struct Parser {
           if (flags2 & 0x01) actionsReadable = skipFilters(r);
           if (actionsReadable && (flags2 & 0x02)) r.u8();
           if (actionsReadable && (flags2 & 0x04) && r.remaining() > 0) r.u8();
-          if (actionsReadable && (flags2 & 0x20) && r.remaining() > 0) r.u8();
+          if (actionsReadable && (flags2 & 0x20) && r.remaining() > 0) p.visible = r.u8() != 0;
           if (actionsReadable && (flags2 & 0x40)) r.u32();
         }
         if ((flags & 0x80) && actionsReadable && !r.failed()) p.events = readClipActions(r, v);
@@ -331,12 +332,15 @@ struct Parser {
       case 2: case 22: case 32: case 83:  // DefineShape 1-4
       case 46: case 84:                    // DefineMorphShape 1-2
       case 11: case 33:                    // DefineText 1-2
-      case 37: {                           // DefineEditText
+      case 37:                             // DefineEditText
+      case 6: case 21: case 35: case 90:   // bitmaps placed directly
+      case 20: case 36: {
         const int id = r.u16();
         if (movie.symbols.count(id)) return;
         Symbol s;
         s.kind = Symbol::Shape;
-        s.bounds = r.rect();
+        const bool bitmap = code == 6 || code == 21 || code == 35 || code == 90 || code == 20 || code == 36;
+        if (!bitmap) s.bounds = r.rect();
         movie.symbols[id] = std::move(s);
         return;
       }
@@ -366,13 +370,15 @@ struct Parser {
       const int flags = r.u8();
       if (!flags) break;
       const int character = r.u16();
-      r.u16();  // depth
+      const int depth = r.u16();
       const Matrix m = r.matrix();
+      ColorTransform cx;
       if (code == 34) {
-        r.cxform(true);
+        cx = r.cxform(true);
         if (flags & 0x10) skipFilters(r);
         if (flags & 0x20) r.u8();
       }
+      if (!r.failed()) s.buttonRecords.push_back({flags & 0x0F, character, depth, m, cx});
       auto it = movie.symbols.find(character);
       if (it == movie.symbols.end()) continue;
       QRectF b = it->second.bounds;
@@ -499,6 +505,9 @@ struct HeadlessPlayer::Instance : HostClip {
   Matrix matrix;
   ColorTransform cxform;
   bool visible = true;
+  int ratio = 0;
+  int clipDepth = 0;
+  std::uint64_t drawingVersion = 0;
   int frame = 0;
   bool playing = true;
   bool byTimeline = false;
@@ -601,6 +610,53 @@ const Drawing* HeadlessPlayer::drawingOf(HostClip* clip) { return clip ? &inst(c
 
 int HeadlessPlayer::liveInstances() const { return instances_; }
 
+void HeadlessPlayer::displayList(HostClip* clip, std::vector<DisplayEntry>& out) const {
+  out.clear();
+  const Instance* c = clip ? inst(clip) : root_.get();
+  if (!c) return;
+  out.reserve(c->children.size() + 1);
+  if (!c->drawing.ops.empty()) {
+    // The clip's own drawing lies below all of its children.
+    DisplayEntry e;
+    e.clip = const_cast<Instance*>(c);
+    e.depth = std::numeric_limits<int>::min();
+    e.drawing = &c->drawing;
+    e.drawingVersion = c->drawingVersion;
+    out.push_back(e);
+  }
+  for (const auto& [depth, k] : c->children) {
+    DisplayEntry e;
+    e.clip = k.get();
+    e.depth = depth;
+    e.character = k->character;
+    e.kind = k->kind;
+    e.ratio = k->ratio;
+    e.clipDepth = k->clipDepth;
+    e.visible = k->visible;
+    e.matrix = k->matrix;
+    e.colorTransform = k->cxform;
+    e.buttonState = k->buttonState;
+    out.push_back(e);
+  }
+}
+
+bool hasScripts(const MovieDescription& movie) {
+  auto timeline = [](const Timeline& t) {
+    for (const auto& frame : t.frames)
+      for (const FrameOp& op : frame)
+        if (op.kind == FrameOp::DoAction || op.kind == FrameOp::InitAction ||
+            (op.kind == FrameOp::Place && !op.place.events.empty()))
+          return true;
+    return false;
+  };
+  if (timeline(movie.root)) return true;
+  for (const auto& [id, s] : movie.symbols)
+    if ((s.kind == Symbol::Sprite && timeline(s.timeline)) ||
+        (s.kind == Symbol::Button && !s.buttonActions.empty()))
+      return true;
+  return false;
+}
+
 HeadlessPlayer::Instance* HeadlessPlayer::create(Instance* parent, int character, int depth,
                                                  const PlaceOp* place, bool byScript) {
   if (instances_ >= kMaxInstances) return nullptr;
@@ -631,6 +687,9 @@ HeadlessPlayer::Instance* HeadlessPlayer::create(Instance* parent, int character
     if (place->matrix) i->matrix = *place->matrix;
     if (place->colorTransform) i->cxform = *place->colorTransform;
     if (place->name) i->name = *place->name;
+    if (place->ratio) i->ratio = *place->ratio;
+    if (place->clipDepth) i->clipDepth = *place->clipDepth;
+    if (place->visible) i->visible = *place->visible;
     i->events = place->events;
   }
   parent->children[depth] = std::move(owned);
@@ -681,6 +740,8 @@ void HeadlessPlayer::enterFrame(Instance* c, int frame, bool scripts) {
             vm_->matrixReplaced(existing);
           }
           if (p.colorTransform) existing->cxform = *p.colorTransform;
+          if (p.ratio) existing->ratio = *p.ratio;
+          if (p.visible) existing->visible = *p.visible;
           if (p.character && existing->kind == Symbol::Shape) {
             auto s = movie_.symbols.find(p.character);
             if (s != movie_.symbols.end() && s->second.kind == Symbol::Shape) {
@@ -731,6 +792,8 @@ void HeadlessPlayer::goTo(Instance* c, int frame) {
         } else if (w != want.end()) {
           if (p.matrix) w->second.matrix = p.matrix;
           if (p.colorTransform) w->second.colorTransform = p.colorTransform;
+          if (p.ratio) w->second.ratio = p.ratio;
+          if (p.visible) w->second.visible = p.visible;
           if (p.character) w->second.character = p.character;
         } else if (p.character) {
           PlaceOp placed = p;
@@ -759,6 +822,7 @@ void HeadlessPlayer::goTo(Instance* c, int frame) {
         vm_->matrixReplaced(kept);
       }
       kept->cxform = p.colorTransform ? *p.colorTransform : ColorTransform();
+      kept->ratio = p.ratio.value_or(0);
       continue;
     }
     create(c, p.character, depth, &p, false);
@@ -884,7 +948,11 @@ bool HeadlessPlayer::hitTest(HostClip* clip, double stageX, double stageY) {
 }
 
 void HeadlessPlayer::setMask(HostClip* clip, HostClip* mask) { inst(clip)->mask = mask; }
-void HeadlessPlayer::drawingChanged(HostClip* clip, const Drawing& d) { inst(clip)->drawing = d; }
+void HeadlessPlayer::drawingChanged(HostClip* clip, const Drawing& d) {
+  Instance* c = inst(clip);
+  c->drawing = d;
+  c->drawingVersion = ++drawings_;
+}
 void HeadlessPlayer::setButtonState(HostClip* b, ButtonState s) { inst(b)->buttonState = s; }
 int HeadlessPlayer::currentFrame(HostClip* clip) { return std::max(1, inst(clip)->frame); }
 int HeadlessPlayer::totalFrames(HostClip* clip) {
@@ -972,8 +1040,13 @@ double HeadlessPlayer::epochMs() {
   return double(QDateTime::currentMSecsSinceEpoch());
 }
 
-void HeadlessPlayer::trace(const QString& line) { output_ << line; }
-void HeadlessPlayer::log(const QString& line) { output_ << line; }
+void HeadlessPlayer::trace(const QString& line) {
+  // A player that runs for hours keeps only the newest lines.
+  if (options_.maxOutputLines == 0) return;
+  if (options_.maxOutputLines > 0 && output_.size() >= options_.maxOutputLines) output_.removeFirst();
+  output_ << line;
+}
+void HeadlessPlayer::log(const QString& line) { trace(line); }
 void HeadlessPlayer::scriptsDisabled(const QString& reason) { disabledReason_ = reason; }
 void HeadlessPlayer::getUrl(const QString&, const QString&) {}
 void HeadlessPlayer::setMouseVisible(bool v) { mouseVisible_ = v; }

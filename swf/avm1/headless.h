@@ -32,6 +32,8 @@ struct PlaceOp {
   std::optional<ColorTransform> colorTransform;
   std::optional<QString> name;
   std::optional<int> clipDepth;
+  std::optional<int> ratio;     // a morph's blend, 0..65535
+  std::optional<bool> visible;  // PlaceObject3's visibility
   std::vector<EventActions> events;  // clip actions
 };
 
@@ -49,11 +51,22 @@ struct Timeline {
   int frameCount() const { return std::max<int>(1, int(frames.size())); }
 };
 
+// One character of a button: shown in the states whose bits it has (1 up, 2 over, 4 down,
+// 8 hit area).
+struct ButtonRecord {
+  int states = 0;
+  int character = 0;
+  int depth = 0;
+  Matrix matrix;
+  ColorTransform colorTransform;
+};
+
 struct Symbol {
   enum Kind { Shape, Sprite, Button } kind = Shape;
   QRectF bounds;  // twips: a shape's extent, a button's hit area
   Timeline timeline;
   std::vector<EventActions> buttonActions;  // conditions and their actions
+  std::vector<ButtonRecord> buttonRecords;
 };
 
 struct MovieDescription {
@@ -76,6 +89,26 @@ struct DescriptionResult {
   QString error;
 };
 DescriptionResult readMovieDescription(const QByteArray& bytes);
+// True when the movie has any script to run: frame or init actions, clip actions, buttons.
+bool hasScripts(const MovieDescription& movie);
+
+// What is shown on one display list, lowest depth first, for whoever paints it. A clip's own
+// drawing (the drawing API's picture) comes first, as an entry of kind Shape for the clip
+// itself with `drawing` set.
+struct DisplayEntry {
+  HostClip* clip = nullptr;
+  int depth = 0;
+  int character = 0;  // -1 an empty clip made by a script
+  Symbol::Kind kind = Symbol::Shape;
+  int ratio = 0;
+  int clipDepth = 0;  // > 0: a mask over the depths up to this one
+  bool visible = true;
+  Matrix matrix;
+  ColorTransform colorTransform;
+  const Drawing* drawing = nullptr;  // the drawing API's picture, or null
+  std::uint64_t drawingVersion = 0;  // changes whenever the picture does (unique per drawing)
+  ButtonState buttonState = ButtonState::Up;
+};
 
 // ----- The player -----
 
@@ -88,6 +121,7 @@ class HeadlessPlayer final : public Host {
     double epochMs = 1041411909000.0;  // Wed Jan 1 2003, 09:05:09 UTC
     std::int64_t actionBudget = Limits::kMaxActionsPerFrame;
     int maxRecursion = 0;  // 0: what the movie asks for
+    int maxOutputLines = -1;  // trace lines kept (the oldest go first); -1 keeps all
   };
   explicit HeadlessPlayer(MovieDescription movie);
   HeadlessPlayer(MovieDescription movie, const Options& options);
@@ -120,6 +154,8 @@ class HeadlessPlayer final : public Host {
   // The last drawing the interpreter handed over for a clip.
   const Drawing* drawingOf(HostClip* clip);
   int liveInstances() const;
+  // The children of a clip (the root when null) as they are to be painted.
+  void displayList(HostClip* clip, std::vector<DisplayEntry>& out) const;
 
   // ----- Host -----
   HostClip* root() override;
@@ -189,6 +225,7 @@ class HeadlessPlayer final : public Host {
   bool mouseVisible_ = true;
   int framesShown_ = 0;
   int instances_ = 0;
+  std::uint64_t drawings_ = 0;
   qint64 startMs_ = 0;
 };
 

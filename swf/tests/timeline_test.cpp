@@ -16,8 +16,8 @@ using swfw::Shape;
 using swfw::TagStream;
 
 // Shapes 1, 2, 3: full-stage squares in red, green and blue, on a 10 x 10 stage.
-MovieWriter colourMovie() {
-  MovieWriter w(QSize(10, 10), 12);
+MovieWriter colourMovie(int version = 10) {
+  MovieWriter w(QSize(10, 10), 12, version);
   const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
   for (int i = 0; i < 3; ++i) {
     Shape s;
@@ -142,22 +142,31 @@ TEST(swf_timeline, FrameActions) {
 
 // "Tell target": actions aimed at a named sprite steer it, not the timeline that runs them.
 TEST(swf_timeline, SetTargetStopsANamedSprite) {
-  MovieWriter w = colourMovie();
-  TagStream sprite;
-  threeFrames(sprite);
-  w.defineSprite(10, sprite);
-  w.placeObject2(Place::newAt(1, 10).withName(QStringLiteral("Spinner")));
-  w.showFrame();
-  w.doAction(Actions().setTarget(QStringLiteral("spinner")).stop().setTarget(QString()));
-  w.showFrame();
-  w.showFrame();
-  Player player(load(w.finish()));
-  player.advance();  // root frame 2 stops the sprite at its frame 2
-  EXPECT_EQ(shown(player), 2);
-  player.advance();
-  player.advance();
-  EXPECT_EQ(shown(player), 2);
-  EXPECT_TRUE(player.isPlaying());
+  // Names are matched without regard to case up to version 6 of the format, exactly after.
+  struct Case {
+    int version;
+    const char* target;
+    bool stops;
+  };
+  for (const Case& c : {Case{6, "spinner", true}, Case{10, "Spinner", true}, Case{10, "spinner", false}}) {
+    SCOPED_TRACE(::testing::Message() << c.version << " " << c.target);
+    MovieWriter w = colourMovie(c.version);
+    TagStream sprite;
+    threeFrames(sprite);
+    w.defineSprite(10, sprite);
+    w.placeObject2(Place::newAt(1, 10).withName(QStringLiteral("Spinner")));
+    w.showFrame();
+    w.doAction(Actions().setTarget(QString::fromLatin1(c.target)).stop().setTarget(QString()));
+    w.showFrame();
+    w.showFrame();
+    Player player(load(w.finish()));
+    player.advance();  // root frame 2 stops the sprite at its frame 2
+    EXPECT_EQ(shown(player), 2);
+    player.advance();
+    player.advance();
+    EXPECT_EQ(shown(player), c.stops ? 2 : 1);
+    EXPECT_TRUE(player.isPlaying());
+  }
 }
 
 TEST(swf_timeline, PlayingAndGotoFromTheControl) {
