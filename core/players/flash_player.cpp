@@ -1,13 +1,16 @@
 #include "core/players/flash_player.h"
 
+#include "core/players/movie_input.h"
 #include "core/regular_file.h"
 #include "core/timing.h"
 #include "swf/movie.h"
 #include "swf/movie_data.h"
 #include "swf/player.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QPaintEvent>
@@ -511,6 +514,8 @@ struct FlashPlayer::Shown {
   bool loaded = false;  // the file was opened (or found wanting)
   bool empty = true;
   bool flash = false;   // a Flash movie (it steps even with one frame: its sprites move)
+  bool scripted = false;      // a movie whose scripts run
+  bool hidesPointer = false;  // its scripts called Mouse.hide()
   int frameCount = 0;
   int current = 0;  // 0-based
   int delay = timing::kAnimationNoDelayMs;
@@ -553,6 +558,7 @@ struct FlashPlayer::Engine {
   QImage frame;  // a Flash movie's current frame at out.size; only `work`'s holder writes it
   int due = 0;   // steps asked for
   QSize wanted;  // the control's size
+  std::vector<MovieInput> input;  // for the movie's next step
   bool inFlight = false;
   Clock::time_point restUntil{};
 
@@ -609,6 +615,24 @@ struct FlashPlayer::Engine {
 
   bool produceStage(int steps, const QSize& size, Shown& result) {
     Stage& s = *stage;
+    std::vector<MovieInput> in;
+    QSize control;
+    {
+      std::lock_guard lock(pub);
+      in.swap(input);
+      control = wanted;
+    }
+    for (const MovieInput& i : in) {
+      switch (i.kind) {
+        case MovieInput::Move:
+          s.player->mouseMove(s.player->stagePoint(s.placeIn(control), i.at));
+          break;
+        case MovieInput::Press: s.player->mouseDown(); break;
+        case MovieInput::Release: s.player->mouseUp(); break;
+        case MovieInput::KeyDown: s.player->keyDown(i.code, i.ascii); break;
+        case MovieInput::KeyUp: s.player->keyUp(i.code, i.ascii); break;
+      }
+    }
     // Sprites run their own timelines, so even a movie of one frame moves on. What several
     // steps change together is what each of them changed.
     QRectF stageRect;
@@ -618,6 +642,8 @@ struct FlashPlayer::Engine {
     }
     result.frameCount = s.player->frameCount();
     result.current = s.player->currentFrame() - 1;
+    result.scripted = s.player->scripted() && !s.player->scriptsStopped();
+    result.hidesPointer = result.scripted && s.player->mouseHidden();
     result.delay = s.delay;
     if (size.isEmpty()) return true;
     bool drawnForSize;
@@ -804,11 +830,50 @@ FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), shown_(std::make_un
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  MovieInputWatch::attach(this);
 }
 
 FlashPlayer::~FlashPlayer() {
+  MovieInputWatch::detach(this);
+  hidePointer(false);
   FlashBeat::instance().cancel(this);
   drop();
+}
+
+void FlashPlayer::movieInput(const MovieInput& in) {
+  if (!engine_ || !shown_->scripted) return;
+  std::lock_guard lock(engine_->pub);
+  std::vector<MovieInput>& q = engine_->input;
+  // A movie that cannot keep up hears the newest pointer position, and presses and keys up
+  // to a bound.
+  if (in.kind == MovieInput::Move && !q.empty() && q.back().kind == MovieInput::Move)
+    q.back() = in;
+  else if (q.size() < 256)
+    q.push_back(in);
+}
+
+bool FlashPlayer::isScripted() const { return settle() && shown_->scripted; }
+
+void FlashPlayer::followPointer() {
+  if (!shown_->scripted) {
+    hidePointer(false);
+    return;
+  }
+  const QPoint at = mapFromGlobal(QCursor::pos());
+  if (at != pointer_) {
+    pointer_ = at;
+    movieInput({MovieInput::Move, QPointF(at)});
+  }
+  hidePointer(shown_->hidesPointer && rect().contains(at) && isVisible());
+}
+
+void FlashPlayer::hidePointer(bool hide) {
+  if (hide == pointerHidden_ || !qApp) return;
+  pointerHidden_ = hide;
+  if (hide)
+    QApplication::setOverrideCursor(Qt::BlankCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 void FlashPlayer::drop() {
@@ -825,6 +890,8 @@ void FlashPlayer::setMovie(const QString& path) {
   FlashBeat::instance().cancel(this);
   drop();
   *shown_ = Shown();
+  hidePointer(false);
+  pointer_ = QPoint(-1000000, -1000000);  // the new movie hears where the pointer is
   if (!movie_.isEmpty()) {
     engine_ = std::make_shared<Engine>(movie_);
     engine_->owner = this;
@@ -985,6 +1052,7 @@ void FlashPlayer::beatStep(qint64 due) {
   if (!engine_ || !playing_ || !isVisible()) return;
   take();
   if (shown_->empty) return;
+  followPointer();
   request(true);
   // The next step keeps the movie's pace whether or not this one was drawn in time; after a
   // long stall (a busy machine) the schedule starts afresh rather than rushing.
@@ -1061,6 +1129,9 @@ void FlashPlayer::resizeEvent(QResizeEvent*) {
 
 void FlashPlayer::showEvent(QShowEvent*) { updateTimer(); }
 
-void FlashPlayer::hideEvent(QHideEvent*) { FlashBeat::instance().cancel(this); }
+void FlashPlayer::hideEvent(QHideEvent*) {
+  hidePointer(false);
+  FlashBeat::instance().cancel(this);
+}
 
 }  // namespace kc

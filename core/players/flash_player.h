@@ -50,6 +50,8 @@
 
 namespace kc {
 
+struct MovieInput;
+
 class FlashPlayer : public QWidget {
   Q_OBJECT
  public:
@@ -107,6 +109,12 @@ class FlashPlayer : public QWidget {
   // True while the worker is busy with this control (opening, stepping or drawing).
   bool isWorking() const;
 
+  // Input for a movie's scripts (core/players/movie_input.h tells how it gets here): taken by
+  // the movie at its next step, in the order given. The pointer is read at each step as well.
+  void movieInput(const MovieInput& in);
+  // True when the movie has scripts that run (they get the pointer and the keys).
+  bool isScripted() const;
+
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -138,6 +146,10 @@ class FlashPlayer : public QWidget {
   // The step the shared beat takes for the frame that fell due at `due`.
   void beatStep(qint64 due);
   void drop();
+  // Reads where the pointer is for a scripted movie, and hides it over the control while the
+  // movie asks (Mouse.hide).
+  void followPointer();
+  void hidePointer(bool hide);
 
   QString movie_;
   bool playing_ = true;
@@ -146,6 +158,8 @@ class FlashPlayer : public QWidget {
   std::shared_ptr<Engine> engine_;
   struct Shown;
   std::unique_ptr<Shown> shown_;  // what the control shows: the worker's last handover
+  QPoint pointer_{-1000000, -1000000};  // where the movie last heard the pointer was
+  bool pointerHidden_ = false;
 };
 
 }  // namespace kc
