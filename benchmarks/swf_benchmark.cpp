@@ -310,7 +310,7 @@ bool makeProgram(const QString& folder, bool flash) {
         if (!movie.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             movie.write(d.movie) != d.movie.size())
           return false;
-        choice = d.fileName;
+        if (choice.isEmpty()) choice = d.fileName;  // the folder's first, as the Data folder selects
       }
     } else {
       const QStringList gifs =

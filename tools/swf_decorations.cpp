@@ -1,5 +1,7 @@
 #include "tools/swf_decorations.h"
 
+#include "tools/mouse_decorations.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -34,16 +36,6 @@ swfw::LineStyle line(double widthPx, QColor c) {
   l.width = twips(widthPx);
   l.color = c;
   return l;
-}
-
-// A four-pointed sparkle: points on the axes, sides curving in towards the centre.
-Outline sparkle(QPointF c, double size) {
-  Outline o(c + QPointF(0, -size));
-  o.quadTo(c, c + QPointF(size, 0));
-  o.quadTo(c, c + QPointF(0, size));
-  o.quadTo(c, c + QPointF(-size, 0));
-  o.quadTo(c, c + QPointF(0, -size));
-  return o;
 }
 
 // The edges of an outline from its start point on, closed.
@@ -178,116 +170,6 @@ QByteArray arrows() {
       else
         p.move = true;
       movie.placeObject2(p);
-    }
-    movie.showFrame();
-  }
-  return movie.finish(swfw::Compression::Zlib);
-}
-
-// ---- Sao bang.swf: a comet crossing the top of the window, stars twinkling ------------------
-
-QByteArray comet() {
-  swfw::MovieWriter movie(kWindowStage, kFrameRate);
-  movie.fileAttributes();
-  movie.setBackground(QColor(20, 30, 60));
-  enum { kTail = 1, kHead, kCometSprite, kTwinkleMorph, kTwinkleSprite };
-
-  {
-    swfw::Shape s;
-    s.fills = {gradient(swfw::FillStyle::Linear, linearGradient({0, 0}, {-90, 0}),
-                        {stop(0, QColor(255, 243, 176, 220)), stop(255, QColor(255, 200, 90, 0))}),
-               gradient(swfw::FillStyle::Radial, radialGradient({0, 0}, 16),
-                        {stop(0, QColor(255, 255, 255, 140)), stop(255, QColor(255, 255, 255, 0))})};
-    Outline tail(QPointF(0, -6));
-    tail.quadTo({-45, -7}, {-90, 0}).quadTo({-45, 7}, {0, 6}).quadTo({7, 0}, {0, -6});
-    addOutline(s, tail, 1);
-    addOutline(s, circle({0, 0}, 16), 2);
-    movie.defineShape(kTail, 3, s);
-  }
-  {
-    swfw::Shape s;
-    s.fills = {gradient(swfw::FillStyle::Radial, radialGradient({0, 0}, 11),
-                        {stop(0, QColor(255, 255, 255)), stop(140, QColor(255, 236, 150)),
-                         stop(255, QColor(255, 200, 80, 200))})};
-    addOutline(s, sparkle({0, 0}, 11), 1);
-    movie.defineShape(kHead, 3, s);
-  }
-  {
-    // The head turns a little every other frame: a sprite's own loop.
-    swfw::TagStream sprite;
-    swfw::Place tail;
-    tail.depth = 1;
-    tail.character = kTail;
-    sprite.placeObject2(tail);
-    for (int f = 0; f < 2; ++f) {
-      swfw::Place head;
-      head.depth = 2;
-      head.matrix = placement({0, 0}, f * 45, f ? 0.8 : 1);
-      if (f == 0)
-        head.character = kHead;
-      else
-        head.move = true;
-      sprite.placeObject2(head);
-      sprite.showFrame();
-    }
-    movie.defineSprite(kCometSprite, sprite);
-  }
-  {
-    swfw::MorphShape m;
-    m.fills = {{swfw::FillStyle::solid(QColor(255, 255, 255, 110)),
-                swfw::FillStyle::solid(QColor(255, 248, 200, 255))}};
-    addMorphOutline(m, sparkle({0, 0}, 2), sparkle({0, 0}, 8), 1);
-    movie.defineMorphShape(kTwinkleMorph, 1, m);
-    swfw::TagStream sprite;
-    const int ratios[] = {0, 16384, 40000, 65535, 65535, 40000, 16384, 0};
-    for (size_t f = 0; f < std::size(ratios); ++f) {
-      swfw::Place p;
-      p.depth = 1;
-      p.ratio = ratios[f];
-      if (f == 0)
-        p.character = kTwinkleMorph;
-      else
-        p.move = true;
-      sprite.placeObject2(p);
-      // Each star twinkles once, then rests as a dot until the sky is cleared.
-      if (f + 1 == std::size(ratios)) sprite.doAction(swfw::Actions().stop());
-      sprite.showFrame();
-    }
-    movie.defineSprite(kTwinkleSprite, sprite);
-  }
-
-  // The comet flies along a curve for 30 frames, then stars twinkle in its wake for 10. One at a
-  // time, what a step changes stays one small area (the loop's return clears the stars at once).
-  constexpr int kFrames = 40, kFlight = 30;
-  const QPointF from(-100, 40), via(260, 150), to(620, 90);
-  // Twinkles start at different frames so they do not twinkle together.
-  const struct {
-    QPointF at;
-    int frame;
-  } twinkles[] = {{{430, 66}, 30}, {{470, 40}, 31}, {{396, 34}, 33}};
-  for (int f = 0; f < kFrames; ++f) {
-    for (int i = 0; i < int(std::size(twinkles)); ++i)
-      if (twinkles[i].frame == f) {
-        swfw::Place p;
-        p.depth = 20 + i;
-        p.character = kTwinkleSprite;
-        p.matrix = placement(twinkles[i].at);
-        movie.placeObject2(p);
-      }
-    if (f < kFlight) {
-      const double t = double(f) / (kFlight - 1);
-      const QPointF at = (1 - t) * (1 - t) * from + 2 * t * (1 - t) * via + t * t * to;
-      const QPointF dir = 2 * (1 - t) * (via - from) + 2 * t * (to - via);
-      swfw::Place p;
-      p.depth = 10;
-      p.matrix = placement(at, std::atan2(dir.y(), dir.x()) * 180 / kPi);
-      if (f == 0)
-        p.character = kCometSprite;
-      else
-        p.move = true;
-      movie.placeObject2(p);
-    } else if (f == kFlight) {
-      movie.removeObject2(10);
     }
     movie.showFrame();
   }
@@ -456,6 +338,19 @@ void addOutline(swfw::Shape& shape, const Outline& outline, int fill, int line) 
   addEdges(shape, outline);
 }
 
+void addMorph(swfw::MorphShape& morph, const Outline& start, const Outline& end, int fill) {
+  addMorphOutline(morph, start, end, fill);
+}
+
+Outline sparkle(QPointF c, double size) {
+  Outline o(c + QPointF(0, -size));
+  o.quadTo(c, c + QPointF(size, 0));
+  o.quadTo(c, c + QPointF(0, size));
+  o.quadTo(c, c + QPointF(-size, 0));
+  o.quadTo(c, c + QPointF(0, -size));
+  return o;
+}
+
 Outline circle(QPointF centre, double radius) {
   // Eight quadratic arcs: the control point of a 45° arc lies at r / cos(22.5°).
   constexpr int kArcs = 8;
@@ -492,7 +387,10 @@ swfw::Matrix placement(QPointF at, double degrees, double scale) {
 std::vector<Decoration> decorations() {
   return {
       {Decoration::Background, QStringLiteral("Arrow.swf"), arrows()},
-      {Decoration::MouseMove, QStringLiteral("Sao bang.swf"), comet()},
+      // The first of a folder is the one the Data folder selects.
+      {Decoration::MouseMove, QStringLiteral("Sao bang.swf"), cometFollower()},
+      {Decoration::MouseMove, QStringLiteral("Bong hoa.swf"), flowerFollower()},
+      {Decoration::MouseMove, QStringLiteral("Lap lanh.swf"), sparkleSpray()},
       {Decoration::Corner, QStringLiteral("Hoa huong duong.swf"), sunflower()},
   };
 }
@@ -506,7 +404,8 @@ Written writeDecorations(const QString& backgroundFolder, const QString& mouseMo
     writeFile((background ? backgroundFolder : mouseMove ? mouseMoveFolder : cornerFolder) + u'/' +
                   d.fileName,
               d.movie);
-    (background ? written.background : mouseMove ? written.mouseMove : written.corner) = d.fileName;
+    QString& selected = background ? written.background : mouseMove ? written.mouseMove : written.corner;
+    if (selected.isEmpty()) selected = d.fileName;
   }
   return written;
 }

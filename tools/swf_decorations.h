@@ -43,6 +43,10 @@ class Outline {
 // Adds the outline to the shape's current layer filled with fill style `fill` (1-based) on its
 // inside, whichever way it runs, and stroked with line style `line` (0 = none).
 void addOutline(swfw::Shape& shape, const Outline& outline, int fill, int line = 0);
+// The same outline at a morph's start and end (one piece of the end for each of the start).
+void addMorph(swfw::MorphShape& morph, const Outline& start, const Outline& end, int fill);
+// A four-pointed sparkle: points on the axes, sides curving in towards the centre.
+Outline sparkle(QPointF centre, double size);
 // A circle of quadratic pieces.
 Outline circle(QPointF centre, double radius);
 
@@ -59,8 +63,8 @@ struct Decoration {
   QByteArray movie;
 };
 
-// "Arrow.swf" (the background the settings screen's preview starts with) and one movie for each
-// of the other two folders.
+// "Arrow.swf" (the background the settings screen's preview starts with), the mouse-move movies
+// ("Sao bang.swf" first: the one selected) and the corner's movie.
 std::vector<Decoration> decorations();
 
 // Writes every decoration into its folder and returns their file names; throws
