@@ -79,9 +79,9 @@ TEST(MovieInputTest, DragFollowsThePointerThroughTheShowAllPlacement) {
 TEST(MovieInputTest, ClicksAndKeysReachTheMovieAndStillTheWindow) {
   QTemporaryDir dir;
   // onClipEvent(mouseDown): _x = 100; onClipEvent(keyDown): _y = Key.getCode()
-  const QString clicks = writeMovie(dir, "", 0x20, "push \"_x\", 100\nsetvariable");
+  const QString clicks = writeMovie(dir, "", 0x10, "push \"_x\", 100\nsetvariable");
   const QString keys = writeMovie(
-      dir, "", 0x80, "push \"_y\", 0, \"Key\"\ngetvariable\npush \"getCode\"\ncallmethod\nsetvariable");
+      dir, "", 0x40, "push \"_y\", 0, \"Key\"\ngetvariable\npush \"getCode\"\ncallmethod\nsetvariable");
   struct Case {
     QString movie;
     std::function<void(QWidget*)> input;
