@@ -11,9 +11,9 @@ namespace kc::tools::swf_decorations {
 
 namespace {
 
-// Following the pointer wants a smoother pace than the looping decorations: at 24 frames a
-// second a comet keeps up with a hand; at rest nothing changes, so the pace costs nothing then.
-constexpr double kFrameRate = 24;
+// The reference player's usual pace, which old mouse-move movies keep: quick enough to keep up
+// with a hand, and each step of a movie costs the show a wake-up even at rest.
+constexpr double kFrameRate = 12;
 const QSize kWindowStage(512, 384);  // as the other full-window movies
 
 // Clip events of onClipEvent(...).
@@ -185,7 +185,7 @@ QByteArray cometFollower() {
     m.fills = {{swfw::FillStyle::solid(QColor(255, 248, 200, 255)), swfw::FillStyle::solid(QColor(255, 220, 120, 0))}};
     addMorph(m, sparkle({0, 0}, 6), sparkle({0, 0}, 1.5), 1);
     movie.defineMorphShape(kStarMorph, 1, m);
-    movie.defineSprite(kStar, fadingSprite(kStarMorph, 14));
+    movie.defineSprite(kStar, fadingSprite(kStarMorph, 8));
     movie.exportAssets({{kStar, QStringLiteral("star")}});
   }
   swfw::Place comet = swfw::Place::newAt(1, kComet).withName(QStringLiteral("comet"));
@@ -194,7 +194,7 @@ QByteArray cometFollower() {
   comet.clipActions.push_back(
       {kLoad, 0, assemble("push \"n\", 0\nsetvariable\npush 5000, 1, \"this\"\ngetvariable\npush \"swapDepths\"\ncallmethod\npop")});
   // Turned along its flight, a star left where it was every frame it moves.
-  comet.clipActions.push_back({kEnterFrame, 0, assemble(follow(12, 12, 6, QStringLiteral(R"(
+  comet.clipActions.push_back({kEnterFrame, 0, assemble(follow(12, 12, 3, QStringLiteral(R"(
 push "_rotation", "dy"
 getvariable
 push "dx"
@@ -251,7 +251,7 @@ QByteArray flowerFollower() {
   swfw::Place flower = swfw::Place::newAt(1, kFlower).withName(QStringLiteral("flower"));
   flower.matrix = placement({256, 192});
   // Slower than the comet, turning with the way it drifts sideways.
-  flower.clipActions.push_back({kEnterFrame, 0, assemble(follow(26, 26, 10, QStringLiteral(R"(
+  flower.clipActions.push_back({kEnterFrame, 0, assemble(follow(26, 26, 5, QStringLiteral(R"(
 push "_rotation", "_rotation"
 getvariable
 push "dx"
@@ -316,7 +316,7 @@ function drift () {
   getvariable
   push "vy"
   getmember
-  push 0.35
+  push 0.8
   add2
   setmember
   push "this"
@@ -325,7 +325,7 @@ function drift () {
   getvariable
   push "_alpha"
   getmember
-  push 7
+  push 12
   subtract
   setmember
   push "this"
@@ -358,14 +358,14 @@ getvariable
 push "_ymouse"
 getmember
 setmember
-push r:0, "vx", 9
+push r:0, "vx", 13
 randomnumber
-push 4
+push 6
 subtract
 setmember
-push r:0, "vy", 7
+push r:0, "vy", 9
 randomnumber
-push 5
+push 7
 subtract
 setmember
 push r:0, "_xscale", 60

@@ -444,14 +444,12 @@ TEST_F(DataFolder, FlashDecorationsLoopWithTransparencyAndStayLight) {
       const QSize stage = player.stageSize().toSize();
       EXPECT_LE(stage.width(), c.maxSize.width());
       EXPECT_LE(stage.height(), c.maxSize.height());
+      EXPECT_LE(player.frameRate(), 12.5) << "steps faster than the delivered animations";
       if (player.scripted()) {
-        // Movies whose scripts follow the pointer step faster, to keep up with a hand, and
-        // settle when it rests (mouse_decorations_tests play them).
+        // Movies whose scripts follow the pointer: mouse_decorations_tests play them.
         EXPECT_EQ(c.folder, data::kMouseFlashFolder);
-        EXPECT_LE(player.frameRate(), 24);
         continue;
       }
-      EXPECT_LE(player.frameRate(), 12.5) << "steps faster than the delivered animations";
       EXPECT_GT(player.frameCount(), 1);
       EXPECT_LE(player.frameCount(), 48) << "too long a loop to hold for a lesson";
       // Every frame shows the window through it and has something drawn; what is drawn over
