@@ -7,6 +7,9 @@
 //                             question is painted; the difference must stay within one frame.
 //   show_benchmark --idle     the show open with the delivered look (three animations) for
 //                             10 s: CPU % of one core and peak RSS (targets <= 3 %, <= 150 MB).
+//   show_benchmark --circling the same with the pointer going round over the board for 10 s
+//                             (the mouse-move movie's scripts follow it): CPU % and peak RSS
+//                             (targets <= 8 %, <= 150 MB).
 //   show_benchmark --latency[=N]
 //                             the show answering while a heavy decoration plays: a background
 //                             outline of 10,000 edges turning every frame at 24 frames a second
@@ -32,6 +35,7 @@
 #include "tools/swf_writer.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -191,6 +195,37 @@ int idle() {
       "peak RSS %.1f MB (target <= 150 MB)\n",
       run.seconds, qPrintable(QGuiApplication::platformName()), run.cpuPercent,
       kc::bench::peakRssKb() / 1024.0);
+  return 0;
+}
+
+// The show with the delivered look while the pointer goes round a circle over the board, once
+// every two seconds: the mouse-move movie's scripts follow it all the while.
+int circling(const std::string&) {
+  QTemporaryDir dir;
+  Show show(writePuzzle(dir));
+  if (!show.form) {
+    std::fprintf(stderr, "the show did not open\n");
+    return 1;
+  }
+  const QRect area = show.form->geometry();
+  const QPointF centre = area.center();
+  const double radius = std::min(area.width(), area.height()) / 3.0;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer pointer;
+  pointer.setInterval(16);  // as often as a mouse reports on a 60 Hz screen
+  QObject::connect(&pointer, &QTimer::timeout, [&] {
+    const double a = clock.elapsed() / 2000.0 * 2 * 3.14159265358979;
+    QCursor::setPos((centre + radius * QPointF(std::cos(a), std::sin(a))).toPoint());
+  });
+  pointer.start();
+  const kc::bench::IdleRun run = kc::bench::idleFor();
+  std::printf(
+      "show with the pointer circling %.1f s on %s: CPU %.2f %% of one core (target <= 8 %%), "
+      "peak RSS %.1f MB (target <= 150 MB); the mouse-move movie %s\n",
+      run.seconds, qPrintable(QGuiApplication::platformName()), run.cpuPercent,
+      kc::bench::peakRssKb() / 1024.0,
+      show.form->mmFlash()->isScripted() ? "scripted" : "NOT scripted (the figures say nothing)");
   return 0;
 }
 
@@ -377,5 +412,6 @@ void printRatios(const kc::bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return kc::bench::windowBenchmarkMain(argc, argv, idle, printRatios, {{"latency", latency}});
+  return kc::bench::windowBenchmarkMain(argc, argv, idle, printRatios,
+                                        {{"latency", latency}, {"circling", circling}});
 }
