@@ -6,6 +6,7 @@
 #include "tools/swf_writer.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -121,6 +122,33 @@ TEST(MovieInputTest, ClicksAndKeysReachTheMovieAndStillTheWindow) {
     // The window's own widget took the event as ever.
     EXPECT_EQ(clicked + keysSeen, 1);
   }
+}
+
+TEST(MovieInputTest, MouseHideActsOnlyWhileThePointerIsOverTheMovie) {
+  QTemporaryDir dir;
+  const QString movie = writeMovie(dir, "push 0, \"Mouse\"\ngetvariable\npush \"hide\"\ncallmethod\npop");
+  QWidget window;
+  window.resize(400, 200);
+  auto* control = new FlashPlayer(&window);
+  control->setGeometry(0, 0, 200, 200);
+  control->setMovie(movie);
+  window.show();
+  ASSERT_TRUE(control->isScripted());
+  auto hidden = [] {
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BlankCursor;
+  };
+  auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+    return done();
+  };
+  QCursor::setPos(window.mapToGlobal(QPoint(100, 100)));
+  EXPECT_TRUE(waitFor(hidden));
+  QCursor::setPos(window.mapToGlobal(QPoint(300, 100)));  // beside the movie
+  EXPECT_TRUE(waitFor([&] { return !hidden(); }));
+  QCursor::setPos(window.mapToGlobal(QPoint(50, 150)));
+  EXPECT_TRUE(waitFor(hidden));
+  window.hide();  // a hidden movie hides nothing
+  EXPECT_FALSE(hidden());
 }
 
 TEST(MovieInputTest, KeyCodesAreTheOnesMoviesKnow) {
