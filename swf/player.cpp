@@ -55,6 +55,8 @@ struct Node {
   const void* container = nullptr;  // Timeline: a Clip; Script and Button: the script's clip
   int character = 0;                // Button: its symbol
   int state = 1;                    // Button: the records shown (1 up, 2 over, 4 down)
+  const void* mask = nullptr;       // Script: setMask's clip, through whose fills it shows
+  bool isMask = false;              // Script: a clip masking another, not drawn itself
 };
 
 QTransform toTransform(const avm1::Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
@@ -101,6 +103,7 @@ struct Player::Impl {
   // Pictures drawn by scripts, converted once per drawing (keyed by its version), kept while
   // they are shown.
   std::unordered_map<std::uint64_t, std::shared_ptr<const Drawing>> scriptDrawings, shownDrawings;
+  QTransform stageView;  // stage twips -> the twips the flattened items are in
   int instances = 0;
   int actionsThisTick = 0;
   int createdThisTick = 0;  // instances made by one tick, gotos in loops included
@@ -664,6 +667,8 @@ struct Player::Impl {
       } else if (e.kind == avm1::Symbol::Sprite) {
         n.kind = Node::Script;
         n.container = e.clip;
+        n.mask = e.mask;
+        n.isMask = e.isMask;
       } else if (e.kind == avm1::Symbol::Button) {
         n.kind = Node::Button;
         n.container = e.clip;
@@ -734,14 +739,25 @@ struct Player::Impl {
         continue;
       }
       if (changedMasks) pushState();
-      if (!inst.visible) continue;
+      if (!inst.visible || inst.isMask) continue;
       const QTransform world = inst.matrix * parentWorld;
       if (!finite(world)) continue;  // scales multiplied past any meaning down a deep tree
       const ColorTransform cx = parentCx.then(inst.cx);
       if (inst.kind != Node::Leaf) {
         if (level + 1 < Limits::kMaxNesting) {
-          const std::vector<QPainterPath> masks =
+          std::vector<QPainterPath> masks =
               maskState < 0 ? std::vector<QPainterPath>() : flat.masks[size_t(maskState)];
+          if (inst.mask) {
+            // setMask: the clip shows through the mask clip's fills, wherever that one is.
+            auto* maskClip = static_cast<avm1::HostClip*>(const_cast<void*>(inst.mask));
+            Node m;
+            m.kind = Node::Script;
+            m.container = maskClip;
+            QPainterPath p;
+            p.setFillRule(Qt::WindingFill);
+            maskPath(m, toTransform(script->worldMatrix(maskClip)) * stageView, p, level, budget);
+            masks.push_back(std::move(p));
+          }
           flatten(inst, world, cx, masks, level + 1, budget);
           // The child may have added mask states of its own; ours is unchanged.
         }
@@ -759,6 +775,7 @@ struct Player::Impl {
     flat = Flat{};
     qint64 budget = Limits::kMaxPathElementsPerFrame;
     const QTransform stage = QTransform::fromTranslate(-movie->stage.left(), -movie->stage.top());
+    stageView = stage;
     Node top;
     top.kind = script ? Node::Script : Node::Timeline;
     top.container = script ? nullptr : root.get();

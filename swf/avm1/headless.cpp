@@ -515,7 +515,8 @@ struct HeadlessPlayer::Instance : HostClip {
   std::map<int, std::unique_ptr<Instance>> children;
   Drawing drawing;
   ButtonState buttonState = ButtonState::Up;
-  HostClip* mask = nullptr;
+  Instance* mask = nullptr;     // setMask: the clip whose filled area this one shows through
+  int maskedCount = 0;          // clips this one masks (it is not drawn then)
   // Script-visible children by name, lowest depth first; built on the first look-up, then
   // kept up to date child by child (null: not built yet, or dropped after a swap of depths).
   std::unique_ptr<std::unordered_map<QString, std::vector<Instance*>, FoldedHash, FoldedEqual>> names;
@@ -636,6 +637,8 @@ void HeadlessPlayer::displayList(HostClip* clip, std::vector<DisplayEntry>& out)
     e.matrix = k->matrix;
     e.colorTransform = k->cxform;
     e.buttonState = k->buttonState;
+    e.mask = k->mask;
+    e.isMask = k->maskedCount > 0;
     out.push_back(e);
   }
 }
@@ -714,6 +717,11 @@ void HeadlessPlayer::removeInstance(Instance* c) {
   for (auto& [d, k] : c->children) kids.push_back(k.get());
   for (Instance* k : kids) removeInstance(k);
   if (c->script) vm_->clipRemoved(c);
+  // Masks let go of the clips they mask and are let go of by them, so none points at a clip gone.
+  if (c->mask || c->maskedCount) {
+    for (Instance* m : std::vector<Instance*>(masked_))
+      if (m == c || m->mask == c) setMask(m, nullptr);
+  }
   --instances_;
   if (Instance* p = c->parent) {
     p->dropName(c);
@@ -834,6 +842,8 @@ void HeadlessPlayer::goTo(Instance* c, int frame) {
     }
 }
 
+Matrix HeadlessPlayer::worldMatrix(HostClip* clip) { return world(inst(clip)); }
+
 Matrix HeadlessPlayer::world(Instance* c) {
   Matrix m;
   for (Instance* p = c; p; p = p->parent) m = p->matrix * m;
@@ -947,7 +957,18 @@ bool HeadlessPlayer::hitTest(HostClip* clip, double stageX, double stageY) {
   return hit(c, x, y, 0);
 }
 
-void HeadlessPlayer::setMask(HostClip* clip, HostClip* mask) { inst(clip)->mask = mask; }
+void HeadlessPlayer::setMask(HostClip* clip, HostClip* mask) {
+  Instance* c = inst(clip);
+  if (c->mask) {
+    --c->mask->maskedCount;
+    std::erase(masked_, c);
+  }
+  c->mask = mask && mask != clip ? inst(mask) : nullptr;
+  if (c->mask) {
+    ++c->mask->maskedCount;
+    masked_.push_back(c);
+  }
+}
 void HeadlessPlayer::drawingChanged(HostClip* clip, const Drawing& d) {
   Instance* c = inst(clip);
   c->drawing = d;

@@ -108,6 +108,8 @@ struct DisplayEntry {
   const Drawing* drawing = nullptr;  // the drawing API's picture, or null
   std::uint64_t drawingVersion = 0;  // changes whenever the picture does (unique per drawing)
   ButtonState buttonState = ButtonState::Up;
+  HostClip* mask = nullptr;  // setMask: shown only through this clip's filled area
+  bool isMask = false;       // masks another clip: not drawn itself
 };
 
 // ----- The player -----
@@ -156,6 +158,8 @@ class HeadlessPlayer final : public Host {
   int liveInstances() const;
   // The children of a clip (the root when null) as they are to be painted.
   void displayList(HostClip* clip, std::vector<DisplayEntry>& out) const;
+  // From the clip's twips to the stage's.
+  Matrix worldMatrix(HostClip* clip);
 
   // ----- Host -----
   HostClip* root() override;
@@ -226,6 +230,7 @@ class HeadlessPlayer final : public Host {
   int framesShown_ = 0;
   int instances_ = 0;
   std::uint64_t drawings_ = 0;
+  std::vector<Instance*> masked_;  // clips with a mask set
   qint64 startMs_ = 0;
 };
 

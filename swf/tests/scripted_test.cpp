@@ -54,10 +54,10 @@ QByteArray drawingMovie(const QString& script) {
   return w.finish();
 }
 
-QString square(int x0, int y0, int x1, int y1) {
+QString square(int x0, int y0, int x1, int y1, const QString& clip = QStringLiteral("c")) {
   const auto at = [](int x, int y) { return QStringList{QString::number(x), QString::number(y)}; };
-  return call("c", "moveTo", at(x0, y0)) + call("c", "lineTo", at(x1, y0)) + call("c", "lineTo", at(x1, y1)) +
-         call("c", "lineTo", at(x0, y1)) + call("c", "lineTo", at(x0, y0));
+  return call(clip, "moveTo", at(x0, y0)) + call(clip, "lineTo", at(x1, y0)) + call(clip, "lineTo", at(x1, y1)) +
+         call(clip, "lineTo", at(x0, y1)) + call(clip, "lineTo", at(x0, y0));
 }
 
 TEST(swf_scripted, DrawingApiPaintsWhereTheScriptDrew) {
@@ -86,6 +86,12 @@ TEST(swf_scripted, DrawingApiPaintsWhereTheScriptDrew) {
        {{{80, 20}, kRed}}, {{20, 80}}},
       {"clear() takes the picture away", redFill + square(10, 10, 50, 50) + call("c", "endFill") + call("c", "clear"),
        {}, {{30, 30}}},
+      {"a clip shown through another's fills (setMask), the mask itself not drawn",
+       redFill + square(0, 0, 100, 100) + call("c", "endFill") +
+           call("_root", "createEmptyMovieClip", {"\"m\"", "6"}) + call("m", "beginFill", {"255", "100"}) +
+           square(10, 10, 50, 50, "m") + call("m", "endFill") + set("m", "_x", "20") +
+           "push \"m\"\ngetvariable\npush 1, \"c\"\ngetvariable\npush \"setMask\"\ncallmethod\npop\n",
+       {{{45, 30}, kRed}, {{68, 48}, kRed}}, {{20, 30}, {75, 30}, {45, 60}, {5, 5}}},
       {"a hidden clip paints nothing", redFill + square(10, 10, 50, 50) + call("c", "endFill") +
                                            set("c", "_visible", "false"),
        {}, {{30, 30}}},
