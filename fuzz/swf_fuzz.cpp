@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the Flash movie reader, and whatever it accepts to the player: a
-// few steps of the timeline (frame actions run there) and a rendered frame. Every outcome must
+// few steps of the timeline (frame actions, or the movie's scripts with a pointer and a key to
+// answer) and a rendered frame. Every outcome must
 // be a movie or an error text, never a crash, a hang or runaway memory; a movie that loads must
 // describe a usable stage.
 
@@ -53,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   for (int step = 0; step < kSteps; ++step) {
+    // Scripts hear a pointer that moves, presses and lets go, and a key.
+    player.mouseMove(QPointF(step * 40.0 - 20, step * 30.0));
+    if (step == 1) {
+      player.mouseDown();
+      player.keyDown(37, 0);
+    } else if (step == 2) {
+      player.mouseUp();
+      player.keyUp(37, 0);
+    }
     if (step > 0) player.advance();
     const QRectF changed = player.changedStageRect();
     if (!changed.isNull() && !(std::isfinite(changed.width()) && std::isfinite(changed.height())))
