@@ -650,9 +650,21 @@ struct Player::Impl {
       if (sym == symbols.end()) return;
       for (const avm1::ButtonRecord& r : sym->second.buttonRecords) {
         if (!(r.states & parent.state)) continue;
-        // Sprites inside buttons are not played: only their shapes are shown.
         Node n{r.depth, 0, true, toTransform(r.matrix), toColorTransform(r.colorTransform)};
-        n.drawing = drawingOf(r.character, movie->character(r.character), 0);
+        const Character* ch = movie->character(r.character);
+        if (ch && ch->kind == CharacterKind::Sprite && ch->sprite && !ch->sprite->timeline.frames.empty()) {
+          // A sprite in a button state is not played: its first frame's shapes are shown.
+          for (const ControlTag& t : ch->sprite->timeline.frames.front().tags) {
+            const auto* p = std::get_if<PlaceTag>(&t);
+            if (!p || p->move || !p->character || p->clipDepth) continue;
+            Node part{r.depth, 0, p->visible.value_or(true), p->matrix.value_or(QTransform()) * n.matrix,
+                      n.cx.then(p->cxform.value_or(ColorTransform()))};
+            part.drawing = drawingOf(*p->character, movie->character(*p->character), p->ratio.value_or(0));
+            if (part.drawing) out.push_back(std::move(part));
+          }
+          continue;
+        }
+        n.drawing = drawingOf(r.character, ch, 0);
         if (n.drawing) out.push_back(std::move(n));
       }
       return;

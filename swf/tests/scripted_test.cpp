@@ -222,7 +222,12 @@ TEST(swf_scripted, ButtonShowsItsStatesAndRunsItsReleaseActions) {
     sq.rect(QRect(20 * 20, 20 * 20, 40 * 20, 40 * 20), 1);
     w.defineShape(id, 1, sq);
   }
-  swfw::MovieWriter::ButtonRecord up{0x01 | 0x08, 1, 1, {}}, over{0x02, 2, 1, {}}, down{0x04, 3, 1, {}};
+  // The down state is a sprite holding the blue square: shown as its first frame.
+  swfw::TagStream blue;
+  blue.placeObject2(Place::newAt(1, 3));
+  blue.showFrame();
+  w.defineSprite(5, blue);
+  swfw::MovieWriter::ButtonRecord up{0x01 | 0x08, 1, 1, {}}, over{0x02, 2, 1, {}}, down{0x04, 5, 1, {}};
   w.defineButton2(4, {up, over, down}, {{0x08, assemble("push \"released\"\ntrace")}});
   w.placeObject2(Place::newAt(1, 4));
   w.showFrame();
