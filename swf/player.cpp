@@ -59,6 +59,19 @@ struct Node {
   bool isMask = false;              // Script: a clip masking another, not drawn itself
 };
 
+// A node placed at depth with its clip depth, visibility, matrix and colours; the rest as
+// default.
+Node placed(int depth, int clipDepth, bool visible, const QTransform& matrix,
+            const ColorTransform& cx) {
+  Node n;
+  n.depth = depth;
+  n.clipDepth = clipDepth;
+  n.visible = visible;
+  n.matrix = matrix;
+  n.cx = cx;
+  return n;
+}
+
 QTransform toTransform(const avm1::Matrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
 
 ColorTransform toColorTransform(const avm1::ColorTransform& c) {
@@ -633,7 +646,7 @@ struct Player::Impl {
     out.clear();
     if (parent.kind == Node::Timeline) {
       for (const auto& [depth, inst] : static_cast<const Clip*>(parent.container)->list) {
-        Node n{depth, inst.clipDepth, inst.visible, inst.matrix, inst.cx};
+        Node n = placed(depth, inst.clipDepth, inst.visible, inst.matrix, inst.cx);
         if (inst.clip) {
           n.kind = Node::Timeline;
           n.container = inst.clip.get();
@@ -650,15 +663,16 @@ struct Player::Impl {
       if (sym == symbols.end()) return;
       for (const avm1::ButtonRecord& r : sym->second.buttonRecords) {
         if (!(r.states & parent.state)) continue;
-        Node n{r.depth, 0, true, toTransform(r.matrix), toColorTransform(r.colorTransform)};
+        Node n = placed(r.depth, 0, true, toTransform(r.matrix), toColorTransform(r.colorTransform));
         const Character* ch = movie->character(r.character);
         if (ch && ch->kind == CharacterKind::Sprite && ch->sprite && !ch->sprite->timeline.frames.empty()) {
           // A sprite in a button state is not played: its first frame's shapes are shown.
           for (const ControlTag& t : ch->sprite->timeline.frames.front().tags) {
             const auto* p = std::get_if<PlaceTag>(&t);
             if (!p || p->move || !p->character || p->clipDepth) continue;
-            Node part{r.depth, 0, p->visible.value_or(true), p->matrix.value_or(QTransform()) * n.matrix,
-                      n.cx.then(p->cxform.value_or(ColorTransform()))};
+            Node part = placed(r.depth, 0, p->visible.value_or(true),
+                               p->matrix.value_or(QTransform()) * n.matrix,
+                               n.cx.then(p->cxform.value_or(ColorTransform())));
             part.drawing = drawingOf(*p->character, movie->character(*p->character), p->ratio.value_or(0));
             if (part.drawing) out.push_back(std::move(part));
           }
@@ -672,9 +686,11 @@ struct Player::Impl {
     std::vector<avm1::DisplayEntry> entries;
     script->displayList(static_cast<avm1::HostClip*>(const_cast<void*>(parent.container)), entries);
     for (const avm1::DisplayEntry& e : entries) {
-      Node n{e.depth, e.clipDepth, e.visible, toTransform(e.matrix), toColorTransform(e.colorTransform)};
+      Node n = placed(e.depth, e.clipDepth, e.visible, toTransform(e.matrix),
+                    toColorTransform(e.colorTransform));
       if (e.drawing) {
-        n = Node{e.depth};
+        n = Node();
+        n.depth = e.depth;
         n.drawing = scriptDrawing(e);
       } else if (e.kind == avm1::Symbol::Sprite) {
         n.kind = Node::Script;

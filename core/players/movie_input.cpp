@@ -86,7 +86,7 @@ bool MovieInputWatch::eventFilter(QObject* watched, QEvent* event) {
       if (m->button() != Qt::LeftButton) continue;
       // Where the press is, first: the pointer may not have been read since it moved.
       c->movieInput({MovieInput::Move, c->mapFromGlobal(m->globalPosition())});
-      c->movieInput({type == QEvent::MouseButtonRelease ? MovieInput::Release : MovieInput::Press});
+      c->movieInput({type == QEvent::MouseButtonRelease ? MovieInput::Release : MovieInput::Press, {}});
     } else {
       const auto* k = static_cast<const QKeyEvent*>(event);
       const int code = movieKeyCode(k->key());
