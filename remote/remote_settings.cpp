@@ -9,7 +9,8 @@ namespace kc::remote {
 
 Settings readSettings(const QString& programFolder) {
   Settings s;
-  const QString file = resolvePath(programFolder, kRemoteFile);
+  // The user's overlay first, as for every setting.
+  const QString file = DataFolder::of(programFolder).path(kRemoteFile);
   step([&] {
     const auto v = parseWhole(GetLine(file, 1));
     s.on = v && *v == 1;
@@ -23,7 +24,8 @@ Settings readSettings(const QString& programFolder) {
 
 WriteOutcome writeSettings(const QString& programFolder, const Settings& s) {
   const QByteArray bytes = QByteArray(s.on ? "1" : "0") + "\r\n" + QByteArray::number(s.port) + "\r\n";
-  return writeFileAtomically(resolvePath(programFolder, kRemoteFile), bytes);
+  // Through the Data folder: a program folder the teacher cannot write keeps it in the overlay.
+  return DataFolder::of(programFolder).writeFile(kRemoteFile, bytes);
 }
 
 }  // namespace kc::remote

@@ -665,9 +665,11 @@ TEST_F(Remote, ADeviceThatNeverReadsIsLetGo) {
   Phone teacherPage(port);
   ASSERT_TRUE(teacherPage.hello(teacher()));
   RawSocket deaf(port);
-  deaf.s.setReadBufferSize(1);
   deaf.s.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 2048);
   ASSERT_TRUE(deaf.upgrade());
+  // Deaf from here on: the handshake's answer is read whole first (a byte per event on a
+  // loaded machine could outlast the wait), then nothing more is taken from the socket.
+  deaf.s.setReadBufferSize(1);
   deaf.frame(1, QJsonDocument(teacher()).toJson(QJsonDocument::Compact));
   ASSERT_TRUE(waitFor([&] { return service().teacherCount() == 2; }));
   // Every row lit in turn, each a new state for both pages, until the deaf one is dropped.
