@@ -5,8 +5,10 @@
 //                             Also a row's question asked by a key press against the same
 //                             question asked by a click on the row's number: time until the
 //                             question is painted; the difference must stay within one frame.
-//   show_benchmark --idle     the show open with the delivered look (three animations) for
-//                             10 s: CPU % of one core and peak RSS (targets <= 3 %, <= 150 MB).
+//   show_benchmark --idle[=S] the show open with the delivered look (three animations) for
+//                             10 s (or S): CPU % of one core of the program and of the X server,
+//                             and the program's peak RSS (targets <= 1 %, <= 1 %, <= 120 MB).
+//                             swf_benchmark --idle runs this in turns over the looks and sizes.
 //   show_benchmark --circling the same with the pointer going round over the board for 10 s
 //                             (the mouse-move movie's scripts follow it): CPU % and peak RSS
 //                             (targets <= 8 %, <= 150 MB).
@@ -190,11 +192,8 @@ int idle() {
     std::fprintf(stderr, "a decoration stopped while the show stood idle\n");
     return 1;
   }
-  std::printf(
-      "show idle %.1f s on %s: CPU %.2f %% of one core (target <= 3 %%), "
-      "peak RSS %.1f MB (target <= 150 MB)\n",
-      run.seconds, qPrintable(QGuiApplication::platformName()), run.cpuPercent,
-      kc::bench::peakRssKb() / 1024.0);
+  std::printf("show: ");
+  kc::bench::printIdleFigures(run);
   return 0;
 }
 

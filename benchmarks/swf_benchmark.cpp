@@ -8,12 +8,16 @@
 //                          map of 64 colours): the ratios outline / square, first drawn (cold)
 //                          and drawn again (warm), target <= 3; and outlines of 100,000 and
 //                          500,000 edges, and two of 500,000, drawn once.
-//   swf_benchmark --idle   the show idle for 10 s at 1027 × 768 with the delivered GIF look, then
-//                          with three of our Flash decorations (background, mouse-move layer,
-//                          corner), each measured by show_benchmark --idle in a process of its
-//                          own: CPU % of one core and peak RSS of both, and their ratios
-//                          (targets <= 3 % and <= 150 MB, as for the GIF look).
-// Run the idle comparison under xvfb-run with QT_QPA_PLATFORM=xcb for real windows.
+//   swf_benchmark --idle[=S] [--rounds=N]
+//                          the show idle for 10 s (or S) in the fixed 1027 × 768 window with the
+//                          delivered look, full screen with it, in the fixed window with every
+//                          decoration a GIF, and with every decoration one of our Flash movies;
+//                          each run by show_benchmark --idle in a process of its own, the four
+//                          in turns, N rounds (3 unless told): the program's and the X server's
+//                          CPU % of one core and the program's peak RSS, medians against the
+//                          targets (<= 1 %, <= 1 %, <= 120 MB), and the ratios to the GIF look.
+// Run the idle comparison under xvfb-run -s "-screen 0 1920x1080x24" with QT_QPA_PLATFORM=xcb:
+// real windows, and the full-screen show at 1920 × 1080.
 
 #include "benchmarks/window_benchmark.h"
 #include "core/data_folder.h"
@@ -25,12 +29,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QProcess>
 #include <QRadialGradient>
-#include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -283,13 +287,11 @@ BENCHMARK(BM_OutlineFrameCold)
 
 // ---- the idle show ---------------------------------------------------------------------------
 
-// A program folder like the built one whose three animation selections are our Flash movies, or
-// (flash false) the delivered GIFs: the first of each folder by name.
+// A program folder like the built one, the show in its fixed window, whose three animation
+// selections are our Flash movies, or (flash false) the delivered GIFs: the first of each folder
+// by name.
 bool makeProgram(const QString& folder, bool flash) {
-  const QString built = kc::bench::programFolder();
-  if (!QDir().mkpath(folder + QStringLiteral("/Data")) ||
-      !kc::bench::copyFolder(built + QStringLiteral("/Data"), folder + QStringLiteral("/Data")))
-    return false;
+  if (!kc::bench::programWithDisplay(folder, false)) return false;
   const struct {
     QStringView folder, selection;
     deco::Decoration::Folder kind;
@@ -326,50 +328,40 @@ bool makeProgram(const QString& folder, bool flash) {
   return true;
 }
 
-struct Idle {
-  double cpuPercent = -1, rssMb = -1;
-};
-
-// show_benchmark --idle on the given program folder, in a process of its own so that its peak
-// RSS is its own.
-Idle measureIdle(const QString& program) {
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("KELVORA_PROGRAM_DIR"), program);
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  run.start(QStringLiteral(KELVORA_SHOW_BENCHMARK), {QStringLiteral("--idle")});
-  if (!run.waitForFinished(120000)) return {};
-  const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
-  std::printf("  %s", qPrintable(out));
-  static const QRegularExpression figures(QStringLiteral("CPU ([0-9.]+) %.*RSS ([0-9.]+) MB"));
-  const auto m = figures.match(out);
-  if (!m.hasMatch()) return {};
-  return {m.captured(1).toDouble(), m.captured(2).toDouble()};
-}
-
 int idleComparison() {
   QTemporaryDir dir;
-  const QString gifProgram = dir.filePath(QStringLiteral("gif"));
-  const QString swfProgram = dir.filePath(QStringLiteral("swf"));
-  if (!dir.isValid() || !makeProgram(gifProgram, false) || !makeProgram(swfProgram, true)) {
+  const QString fixed = dir.filePath(QStringLiteral("fixed"));
+  const QString full = dir.filePath(QStringLiteral("full"));
+  const QString gif = dir.filePath(QStringLiteral("gif"));
+  const QString swf = dir.filePath(QStringLiteral("swf"));
+  if (!dir.isValid() || !kc::bench::programWithDisplay(fixed, false) ||
+      !kc::bench::programWithDisplay(full, true) || !makeProgram(gif, false) ||
+      !makeProgram(swf, true)) {
     std::fprintf(stderr, "cannot make the program folders\n");
     return 1;
   }
-  std::printf("GIF look (delivered):\n");
-  const Idle gif = measureIdle(gifProgram);
-  std::printf("Flash decorations:\n");
-  const Idle swf = measureIdle(swfProgram);
-  if (gif.cpuPercent < 0 || swf.cpuPercent < 0) {
-    std::fprintf(stderr, "an idle run failed\n");
-    return 1;
-  }
-  std::printf("\n  Flash idle: CPU %.2f %% of one core (target <= 3 %%), peak RSS %.1f MB "
-              "(target <= 150 MB)\n",
-              swf.cpuPercent, swf.rssMb);
-  std::printf("  ratio Flash / GIF look: CPU %.2f, peak RSS %.2f\n",
-              gif.cpuPercent > 0 ? swf.cpuPercent / gif.cpuPercent : 0.0,
-              gif.rssMb > 0 ? swf.rssMb / gif.rssMb : 0.0);
+  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
+                                                        : QSize();
+  const std::vector<kc::bench::IdleCase> cases = {
+      {QStringLiteral("fixed window, delivered look"), fixed},
+      {QStringLiteral("full screen %1 x %2, delivered look").arg(screen.width()).arg(screen.height()),
+       full},
+      {QStringLiteral("fixed window, all-GIF look"), gif},
+      {QStringLiteral("fixed window, all-SWF look"), swf},
+  };
+  const auto m = kc::bench::compareIdle(
+      QStringLiteral(KELVORA_SHOW_BENCHMARK),
+      {QStringLiteral("--idle=%1").arg(kc::bench::idleSeconds())}, cases);
+  for (const auto& f : m)
+    if (!f.valid()) return 1;
+  const auto& g = m[2];
+  std::printf("\n  ratio all-SWF / all-GIF look: program CPU %.2f, X server %.2f, peak RSS %.2f\n",
+              g.cpuPercent > 0 ? m[3].cpuPercent / g.cpuPercent : 0.0,
+              g.xServerPercent > 0 ? m[3].xServerPercent / g.xServerPercent : 0.0,
+              g.rssMb > 0 ? m[3].rssMb / g.rssMb : 0.0);
+  std::printf("  ratio full screen / fixed window: program CPU %.2f, X server %.2f\n",
+              m[0].cpuPercent > 0 ? m[1].cpuPercent / m[0].cpuPercent : 0.0,
+              m[0].xServerPercent > 0 ? m[1].xServerPercent / m[0].xServerPercent : 0.0);
   return 0;
 }
 

@@ -97,20 +97,62 @@ void untimed(benchmark::State& state, Work work) {
 void bareWindowFirstPaint(benchmark::State& state, QSize size, Qt::WindowFlags flags = Qt::Window,
                           bool fullScreen = false);
 
-// utime + stime of this process, in seconds.
+// CPU time of this process, all its threads, in seconds (the kernel's own count, not ticks: an
+// idle show uses a few milliseconds a second).
 double cpuSeconds();
 // The most resident memory this process has had, in kB (-1 if unknown).
 long peakRssKb();
+// The X server the windows are shown on, found from $DISPLAY's lock file on this machine
+// (-1 when not known: offscreen, or a server elsewhere).
+long xServerPid();
+// CPU time the X server has used so far, all its threads, in seconds (-1 if unknown). It draws
+// what the program sends, so an idle show's cost is the program's and this together.
+double xServerCpuSeconds();
 
 struct IdleRun {
-  double seconds = 0;     // how long the event loop ran
-  double cpuPercent = 0;  // of one core, meanwhile
+  double seconds = 0;         // how long the event loop ran
+  double cpuPercent = 0;      // of one core, meanwhile
+  double xServerPercent = -1; // the X server's, of one core, meanwhile (-1 if unknown)
 };
-// How long --idle leaves the windows alone.
+// How long --idle leaves the windows alone unless told otherwise (--idle=SECONDS: a profiler
+// wants longer).
 inline constexpr int kIdleSeconds = 10;
+int idleSeconds();
 // The open windows left alone: a second to settle first (the first paints and the animations'
 // first decode are not idling), then the event loop for `seconds`.
-IdleRun idleFor(int seconds = kIdleSeconds);
+IdleRun idleFor(int seconds = idleSeconds());
+
+// Targets of an idle show, whatever its look and size: a lesson on a laptop on battery.
+inline constexpr double kIdleCpuTarget = 1.0;      // % of one core, the program
+inline constexpr double kIdleXServerTarget = 1.0;  // % of one core, the X server
+inline constexpr double kIdleRssTargetMb = 120;
+
+// What an idle run in a process of its own reports: one line its parent reads.
+struct IdleFigures {
+  double cpuPercent = -1, xServerPercent = -1, rssMb = -1;
+  bool valid() const { return cpuPercent >= 0; }
+};
+// Prints the line for this process's idle run (with its peak RSS).
+void printIdleFigures(const IdleRun& run);
+
+// One way of running the idle show: a program folder of its own, measured by `binary`
+// `arguments` in a process of its own (so its peak RSS is its own).
+struct IdleCase {
+  QString label;
+  QString programFolder;
+};
+// Runs every case `rounds` times, in turns, so that a machine busy with other work weighs on
+// all alike; prints each round and then each case's medians against the targets, and returns
+// the medians (invalid where every run failed).
+std::vector<IdleFigures> compareIdle(const QString& binary, const QStringList& arguments,
+                                     const std::vector<IdleCase>& cases);
+// Rounds of compareIdle(): --rounds=N, 3 unless told.
+int idleRounds();
+// A copy of the built program folder in `folder` with the show in the fixed 1027 × 768 window
+// (`fullScreen` false) or full screen; false if it could not be written.
+bool programWithDisplay(const QString& folder, bool fullScreen);
+// One line saying how busy the machine is (load averages, cores), to print beside the figures.
+std::string machineLoad();
 
 // A mode of its own a benchmark offers besides the benchmarks: "--name" or "--name=value"
 // runs `run(value)` alone (its result is the exit code).
