@@ -187,12 +187,23 @@ int idle() {
     std::fprintf(stderr, "only %d of the look's three decorations are playing\n", decorations());
     return 1;
   }
+  // Each repaint of the window costs its clipping and its flush to the X server whatever little
+  // it covers: how many there are tells whether the decorations share them.
+  struct Repaints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::UpdateRequest) ++count;
+      return false;
+    }
+  } repaints;
+  QCoreApplication::processEvents();
+  show.form->window()->installEventFilter(&repaints);
   const kc::bench::IdleRun run = kc::bench::idleFor();
   if (decorations() < 3) {
     std::fprintf(stderr, "a decoration stopped while the show stood idle\n");
     return 1;
   }
-  std::printf("show: ");
+  std::printf("show (%.1f window repaints a second): ", repaints.count / (run.seconds + 1));
   kc::bench::printIdleFigures(run);
   return 0;
 }

@@ -163,6 +163,35 @@ QRegion changedTiles(const TileMap& map, const QImage& a, const QImage& b) {
   });
 }
 
+// Changed tiles lying this close together (control pixels) are repainted as one rectangle.
+constexpr int kMergeGap = 24;
+
+// The changed region as few rectangles: every cluster of changed tiles becomes the rectangle
+// round it. A scatter of hundreds of 16-pixel tiles is cheap to paint but dear to hand to the
+// window: each repaint clips every control in front of the animation against every rectangle,
+// and the show has a board full of them. The result holds everything `tiles` holds.
+QRegion fewRectangles(const QRegion& tiles) {
+  if (tiles.rectCount() <= 1) return tiles;
+  std::vector<QRect> boxes(tiles.begin(), tiles.end());
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size();) {
+        if (boxes[i].adjusted(-kMergeGap, -kMergeGap, kMergeGap, kMergeGap).intersects(boxes[j])) {
+          boxes[i] |= boxes[j];
+          boxes[j] = boxes.back();
+          boxes.pop_back();
+          merged = true;
+        } else {
+          ++j;
+        }
+      }
+  }
+  QRegion out;
+  for (const QRect& b : boxes) out += b;
+  return out;
+}
+
 }  // namespace
 
 
@@ -189,6 +218,33 @@ class FlashBeat {
     std::erase_if(booked_, [&](const Booking& b) { return b.player == player; });
     if (booked_.empty()) timer_.stop();
   }
+  // The control goes (or hides): nothing of it is waited for or repainted any more.
+  void forget(const FlashPlayer* player) {
+    cancel(player);
+    std::erase(drawing_, player);
+    std::erase(held_, player);
+    if (drawing_.empty()) flushHeld();
+  }
+
+  // The worker draws a frame for `player` stepped on this beat.
+  void drawingStarted(FlashPlayer* player) {
+    if (std::find(drawing_.begin(), drawing_.end(), player) == drawing_.end())
+      drawing_.push_back(player);
+    if (!flush_.isActive()) flush_.start(timing::kAnimationGatherMs);
+  }
+  // `player` took a new frame: it repaints now, or, when it was stepped together with others
+  // still being drawn, with the last of them, so that the window repaints once for them all.
+  // A heavy frame holds the others at most kAnimationGatherMs.
+  void drawn(FlashPlayer* player) {
+    const auto it = std::find(drawing_.begin(), drawing_.end(), player);
+    if (it == drawing_.end()) {
+      if (std::find(held_.begin(), held_.end(), player) == held_.end()) player->repaintTaken();
+      return;
+    }
+    drawing_.erase(it);
+    held_.push_back(player);
+    if (drawing_.empty()) flushHeld();
+  }
   bool isBooked(const FlashPlayer* player) const {
     return std::any_of(booked_.begin(), booked_.end(),
                        [&](const Booking& b) { return b.player == player; });
@@ -210,6 +266,8 @@ class FlashBeat {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
+    flush_.setSingleShot(true);
+    QObject::connect(&flush_, &QTimer::timeout, [this] { flushHeld(); });
   }
 
   void rearm() {
@@ -233,9 +291,20 @@ class FlashBeat {
       rearm();
   }
 
+  void flushHeld() {
+    flush_.stop();
+    drawing_.clear();
+    const std::vector<FlashPlayer*> held = std::move(held_);
+    held_.clear();
+    for (FlashPlayer* p : held) p->repaintTaken();
+  }
+
   QElapsedTimer clock_;
   QTimer timer_;
   std::vector<Booking> booked_;
+  std::vector<const FlashPlayer*> drawing_;  // stepped on a beat, their frames not taken yet
+  std::vector<FlashPlayer*> held_;           // took theirs, repaint with the last of them
+  QTimer flush_;
 };
 
 namespace {
@@ -396,7 +465,7 @@ struct Pictures {
       f = scale(raw, target, map);
     }
     f.changedKnown = comparable && last;
-    f.changed = f.changedKnown ? changed & (f.covered + last->covered) : QRegion();
+    f.changed = f.changedKnown ? fewRectangles(changed & (f.covered + last->covered)) : QRegion();
     previousRaw = raw;
     ++decodes;
     return std::make_shared<const PictureFrame>(std::move(f));
@@ -419,7 +488,8 @@ struct Pictures {
     if (cached.size() > 1 && !firstRaw.isNull() && previousRaw.size() == firstRaw.size()) {
       const TileMap map(firstRaw.size(), showAll(source, size));
       PictureFrame f0 = *cached.front();
-      f0.changed = changedTiles(map, previousRaw, firstRaw) & (f0.covered + cached.back()->covered);
+      f0.changed = fewRectangles(changedTiles(map, previousRaw, firstRaw) &
+                                 (f0.covered + cached.back()->covered));
       f0.changedKnown = true;
       cached.front() = std::make_shared<const PictureFrame>(std::move(f0));
     }
@@ -712,8 +782,8 @@ struct FlashPlayer::Engine {
                     bytes);
       differs += tile;
     }
-    result.changed = differs;
-    result.repaint = differs;
+    result.changed = fewRectangles(differs);
+    result.repaint = result.changed;
     return true;
   }
 
@@ -836,7 +906,7 @@ FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), shown_(std::make_un
 FlashPlayer::~FlashPlayer() {
   MovieInputWatch::detach(this);
   hidePointer(false);
-  FlashBeat::instance().cancel(this);
+  FlashBeat::instance().forget(this);
   drop();
 }
 
@@ -910,6 +980,12 @@ bool FlashPlayer::take() const {
   std::lock_guard lock(engine_->pub);
   Shown& out = engine_->out;
   if (out.serial == shown_->serial) return false;
+  // What the frames taken call for is repainted when the beat says (repaintTaken()), whoever
+  // took them: a paint or a question may take a frame before its word arrives.
+  if (out.repaintAll || out.size != shown_->size)
+    toRepaint_.all = true;
+  else
+    toRepaint_.region += out.repaint;
   *shown_ = out;
   out.repaint = QRegion();
   out.repaintAll = false;
@@ -946,31 +1022,36 @@ bool FlashPlayer::settle() const {
   return !shown_->empty;
 }
 
-void FlashPlayer::request(bool step) {
-  if (!engine_) return;
+bool FlashPlayer::request(bool step) {
+  if (!engine_) return false;
   const std::shared_ptr<Engine> e = engine_;
   {
     std::lock_guard lock(e->pub);
     if (step) ++e->due;
     e->wanted = size();
     // Busy, or resting after a slow frame: the step waits for the next beat (or the job's end).
-    if (e->inFlight || (step && Clock::now() < e->restUntil)) return;
+    if (e->inFlight || (step && Clock::now() < e->restUntil)) return false;
     e->inFlight = true;
   }
   workers().start([e] { runJob(e); });
+  return true;
 }
 
 void FlashPlayer::frameReady() {
   const bool wasPending = loadPending_;
-  const QSize before = shown_->size;
-  if (!take()) return;
+  take();
   if (wasPending && !loadPending_) updateTimer();
-  if (shown_->repaintAll || before != shown_->size)
-    update();
-  else if (!shown_->repaint.isEmpty())
-    update(shown_->repaint);
+  FlashBeat::instance().drawn(this);
   // The size changed while the worker drew the frame: draw it again for this one.
   if (!shown_->empty && isVisible() && shown_->size != size() && !size().isEmpty()) request(false);
+}
+
+void FlashPlayer::repaintTaken() {
+  if (toRepaint_.all)
+    update();
+  else if (!toRepaint_.region.isEmpty())
+    update(toRepaint_.region);
+  toRepaint_ = {};
 }
 
 void FlashPlayer::loadDeferred() {
@@ -1039,12 +1120,8 @@ void FlashPlayer::tick(int steps) {
     std::lock_guard lock(engine_->work);
     engine_->turn(steps);
   }
-  const QSize before = shown_->size;
   if (!take()) return;
-  if (shown_->repaintAll || before != shown_->size)
-    update();
-  else if (!shown_->repaint.isEmpty())
-    update(shown_->repaint);
+  repaintTaken();
   if (isAnimating() || playing_) updateTimer();
 }
 
@@ -1053,7 +1130,7 @@ void FlashPlayer::beatStep(qint64 due) {
   take();
   if (shown_->empty) return;
   followPointer();
-  request(true);
+  if (request(true)) FlashBeat::instance().drawingStarted(this);
   // The next step keeps the movie's pace whether or not this one was drawn in time; after a
   // long stall (a busy machine) the schedule starts afresh rather than rushing.
   FlashBeat& beat = FlashBeat::instance();
@@ -1131,7 +1208,7 @@ void FlashPlayer::showEvent(QShowEvent*) { updateTimer(); }
 
 void FlashPlayer::hideEvent(QHideEvent*) {
   hidePointer(false);
-  FlashBeat::instance().cancel(this);
+  FlashBeat::instance().forget(this);
 }
 
 }  // namespace kc

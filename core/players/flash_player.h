@@ -28,7 +28,8 @@
 //   frame by frame as it plays and keeps only the frame it shows.
 // - While decoding, each frame is compared with the one before it, tile by tile; a step then
 //   repaints only the tiles that changed, not everything the frames cover.
-// - All controls step on one shared beat, frames due close together on the same repaint.
+// - All controls step on one shared beat, frames due close together on the same repaint: the
+//   controls stepped together repaint when the last of their frames is drawn.
 // - A Flash movie is drawn once at the control's size; a step draws again only the part of
 //   the stage its player says may have changed, and repaints only the tiles of that part whose
 //   pixels really differ, so shapes that move leave the rest of the frame alone.
@@ -131,12 +132,15 @@ class FlashPlayer : public QWidget {
   // worker if it is busy with this control; then takes what it handed over. False when there
   // is nothing to show.
   bool settle() const;
-  // Asks the worker for the next frame (`step`) or for the current one at the control's size.
-  void request(bool step);
+  // Asks the worker for the next frame (`step`) or for the current one at the control's size;
+  // false when the worker is busy with this control or resting (the step waits).
+  bool request(bool step);
   // Takes the worker's latest frame; true when it is a new one.
   bool take() const;
   // The worker handed something over: take it and repaint what changed.
   void frameReady();
+  // Repaints what the frames taken since the last call changed.
+  void repaintTaken();
   // The open after the first paint.
   void loadDeferred();
   // Books the next step, or cancels it when the control should not run.
@@ -160,6 +164,11 @@ class FlashPlayer : public QWidget {
   std::unique_ptr<Shown> shown_;  // what the control shows: the worker's last handover
   QPoint pointer_{-1000000, -1000000};  // where the movie last heard the pointer was
   bool pointerHidden_ = false;
+  struct ToRepaint {
+    QRegion region;
+    bool all = false;
+  };
+  mutable ToRepaint toRepaint_;  // what the frames taken call for, not repainted yet
 };
 
 }  // namespace kc

@@ -777,6 +777,57 @@ TEST_F(FlashMovieTest, AStepRedrawsOnlyWhatMovedAndShowsTheWholeFrameRight) {
   }
 }
 
+// Four diamonds (4-pixel outlines, 60 pixels across) at the corners of a 400 × 400 stage, each a
+// step of 3 pixels to the right per frame: their slanting edges change in staircases of tiles.
+QByteArray movingRings(int frames) {
+  swfw::MovieWriter w(QSize(400, 400), 12);
+  swfw::Shape ring;
+  swfw::LineStyle edge;
+  edge.width = 4 * 20;
+  edge.color = kBlue;
+  ring.lines = {edge};
+  ring.line(1).moveTo(30 * 20, 0).lineTo(60 * 20, 30 * 20).lineTo(30 * 20, 60 * 20)
+      .lineTo(0, 30 * 20).lineTo(30 * 20, 0);
+  w.defineShape(1, 1, ring);
+  const QPoint corners[] = {{40, 40}, {300, 40}, {40, 300}, {300, 300}};
+  for (int f = 0; f < frames; ++f) {
+    for (int i = 0; i < 4; ++i) {
+      swfw::Place p = f == 0 ? swfw::Place::newAt(i + 1, 1) : swfw::Place::modify(i + 1);
+      p.matrix = swfw::Matrix::translate((corners[i].x() + 3 * f) * 20, corners[i].y() * 20);
+      w.placeObject2(p);
+    }
+    w.showFrame();
+  }
+  return w.finish();
+}
+
+TEST_F(FlashMovieTest, ScatteredChangesRepaintAsOneRectangleEach) {
+  // The window clips every control in front of an animation against each rectangle of its
+  // repaint: a diamond's outline changes in dozens of small tiles, repainted as the one
+  // rectangle round them, and diamonds far apart stay apart.
+  FlashPlayer p;
+  p.resize(400, 400);
+  const QByteArray bytes = movingRings(3);
+  p.setMovie(write("rings.swf", bytes));
+  p.setPlaying(false);
+  for (int step = 1; step <= 2; ++step) {
+    SCOPED_TRACE(step);
+    const QImage before = grabbed(p);
+    p.tick();
+    const QImage after = grabbed(p);
+    const QRegion changed = p.changedRegion();
+    EXPECT_LE(changed.rectCount(), 4);
+    // Every pixel that changed is in it; the middle of the stage, between the rings, is not.
+    int stale = 0;
+    for (int y = 0; y < after.height(); ++y)
+      for (int x = 0; x < after.width(); ++x)
+        if (!changed.contains(QPoint(x, y)) && after.pixel(x, y) != before.pixel(x, y)) ++stale;
+    EXPECT_EQ(stale, 0);
+    EXPECT_FALSE(changed.intersects(QRect(150, 150, 100, 100)));
+    EXPECT_EQ(after, expectedFrame(bytes, step, {400, 400}));
+  }
+}
+
 // A decoration far too heavy for its pace: a star of 100,000 edges turning a little every
 // frame at 60 frames a second, so every frame is drawn afresh (a quarter of a second each
 // here).
