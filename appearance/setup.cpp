@@ -1,4 +1,10 @@
+// The settings screen: its pages and controls built in place, the sample board and its colours,
+// the combos and check boxes that write at once, and the tabs. Its lists and the skin a new
+// style makes are in setup_lists.cpp, its styles and its load and save in setup_store.cpp.
+
 #include "appearance/setup.h"
+
+#include "appearance/setup_shared.h"
 
 #include "appearance/setup_layout.h"
 #include "appearance/setup_pictures.h"
@@ -32,6 +38,8 @@
 
 namespace kc {
 
+using namespace setup_shared;
+
 namespace {
 
 using setup_layout::kClientHeight;
@@ -45,20 +53,11 @@ const FontSpec kSampleFont{FontFace::VnTimeH, 21.75, true};
 // Headings and labels sit on the screen's dark background.
 constexpr std::int32_t kLabelColour = 0xFFFFFF;
 
-// Combo entries, as the settings file holds them.
-const QStringList kCountdownEntries = {settings::kCountdownOff.toString(), "15", "30", "45", "60",
-                                       "90", "120", "150", "180"};
-const QStringList kPresentationEntries = {"Style1", "Style2"};
-const QStringList kIntervalEntries = {"60",  "90",  "120", "150", "180", "210", "240",
-                                      "270", "300", "360", "420", "480", "540", "600"};
-
 // The sample board: cell numbers of each row, left to right, and the row's first left.
 constexpr int kUpperCells[] = {1, 2, 3, 4, 5, 7, 0};
 constexpr int kLowerCells[] = {8, 9, 10, 11, 12, 6, 13, 14, 15};
 constexpr int kUpperTop = 5280, kLowerTop = 5880, kUpperLeft = 8040, kLowerLeft = 7560;
 constexpr int kCellPitch = 480, kCellWidth = 500, kCellHeight = 600;
-// Cells 4 and 12 are the sample key column.
-bool isKeyCell(int i) { return i == 4 || i == 12; }
 // The sample title, one capital per cell, each row in its left-to-right order.
 constexpr QStringView kUpperTitle = u"KELVORA";
 constexpr QStringView kLowerTitle = u"CROSSWORD";
@@ -78,25 +77,6 @@ constexpr ColourButtonInfo kColourButtons[] = {
     {"Command2", 5400, settings::kKeyText, true, false, "Chữ ô đặc biệt"},
 };
 
-QString describe(const LineStoreError& e) {
-  switch (e.kind()) {
-    case LineStoreErrorKind::NotFound:
-      return e.path() + QStringLiteral(" (không có tệp)");
-    case LineStoreErrorKind::Overflow:
-      return e.path() + QStringLiteral(" (tệp quá dài)");
-    case LineStoreErrorKind::ReadFailed:
-      return e.path() + QStringLiteral(" (không đọc được)");
-    case LineStoreErrorKind::WriteFailed:
-      return e.path() + QStringLiteral(" (không ghi được)");
-  }
-  return e.path();
-}
-
-QString missingOrUnreadable(const QString& path) {
-  return QFileInfo::exists(path) ? path + QStringLiteral(" (không đọc được)")
-                                 : path + QStringLiteral(" (không có tệp)");
-}
-
 VnLabel* heading(QWidget* parent, QStringView codes, int left, int top, int width,
                  int height = 360) {
   auto* l = new VnLabel(parent, kHeadingFont);
@@ -106,14 +86,6 @@ VnLabel* heading(QWidget* parent, QStringView codes, int left, int top, int widt
   // A heading is as wide as its list: a long one is drawn smaller rather than cut off.
   l->setShrinkToFit(true);
   return l;
-}
-
-void addCodes(QComboBox* combo, const QStringList& codes) {
-  for (const QString& c : codes) combo->addItem(displayText(c, FontFace::VnTime), c);
-}
-
-void setComboCodes(QComboBox* combo, const QString& codes) {
-  combo->setEditText(displayText(codes, FontFace::VnTime));
 }
 
 QComboBox* makeCombo(QWidget* parent, const char* name, int left, int top, int width) {
@@ -164,16 +136,6 @@ namespace {
 QRect page1List(int column) { return {page1ListLeft(column), 480, kPage1ListWidth, 1335}; }
 QRect page1Heading(int column) { return {page1ListLeft(column), 120, kPage1ListWidth, 360}; }
 }  // namespace
-
-struct Setup::ListInfo {
-  int number;
-  QStringView heading;    // TCVN3 codes
-  QStringView folder;     // the folder it lists; empty for the skin list
-  QStringView selection;  // the folder's selection file
-  int page;               // 1 or 3; 0 = the style panel
-  QRect place;            // in its page or panel
-  QRect headingPlace;
-};
 
 const Setup::ListInfo* Setup::info(int n) {
   static const ListInfo lists[] = {
@@ -445,184 +407,6 @@ void Setup::buildStylePanel() {
   }
 }
 
-// ---- lists ---------------------------------------------------------------------------------
-
-QListWidget* Setup::list(int n) const {
-  return n >= 0 && n < int(lists_.size()) ? lists_[n] : nullptr;
-}
-
-QString Setup::selectedEntry(int n) const {
-  const QListWidgetItem* item = list(n) ? list(n)->currentItem() : nullptr;
-  return item ? item->data(Qt::UserRole).toString() : QString();
-}
-
-QStringList Setup::entries(int n) const {
-  QStringList out;
-  if (QListWidget* l = list(n))
-    for (int i = 0; i < l->count(); ++i) out << l->item(i)->data(Qt::UserRole).toString();
-  return out;
-}
-
-void Setup::setEntries(int n, const QStringList& entries) {
-  QListWidget* l = list(n);
-  const QSignalBlocker quiet(l);
-  for (const QString& e : entries) {
-    auto* item = new QListWidgetItem(displayText(e, FontFace::VnTime), l);
-    item->setData(Qt::UserRole, e);
-    // A teacher's own file may have a name longer than the list is wide.
-    item->setToolTip(item->text());
-  }
-}
-
-void Setup::fillFolderList(int n) {
-  const ListInfo* l = info(n);
-  setEntries(n, dataFolderList(program().data(), l->folder, l->selection));
-}
-
-void Setup::selectRow(int n, int row) {
-  {
-    const QSignalBlocker quiet(list(n));
-    list(n)->setCurrentRow(row);
-  }
-  listClick(n);
-}
-
-bool Setup::selectEntry(int n, const QString& entry) {
-  // Comparisons are exact: letter case and every character count.
-  const int row = int(entries(n).indexOf(entry));
-  if (row < 0) return false;
-  selectRow(n, row);
-  return true;
-}
-
-void Setup::listClick(int n) {
-  const QString entry = selectedEntry(n);
-  auto movie = [&](FlashPlayer* player, QStringView folder) {
-    player->setMovie(program().path(folder.toString() + entry));
-  };
-  switch (n) {
-    case kSkinList: {
-      giaodien_ = entry;
-      const std::optional<QString> problem = taoGiaoDien();
-      if (problem)
-        report(QStringLiteral("Giao diện “%1” thiếu tệp; màn hình cài đặt và menu chỉ nhận "
-                              "phần nạp được trước tệp này:\n%2")
-                   .arg(displayText(giaodien_, FontFace::VnTime), *problem));
-      break;
-    }
-    case kWallpaperList:
-      step([&] {
-        if (entry != data::kDefaultWallpaper) {
-          image1_->show();
-          image1_->loadWhenShown(program().path(data::kWallpaperFolder.toString() + entry));
-        } else {
-          // The skin's own background, from the skin selected in the skin list.
-          image1_->loadWhenShown(program().path(data::kThemesFolder.toString() +
-                                       selectedEntry(kSkinList) +
-                                       data::skin::kBackground.toString()));
-        }
-      });
-      break;
-    case kBackList:
-      movie(flhback_, data::kBackgroundFlashFolder);
-      break;
-    case kMoveList:
-      movie(flhmouse_, data::kMouseFlashFolder);
-      break;
-    case kCornerList:
-      movie(flashCorner_, data::kCornerFlashFolder);
-      break;
-    case kQuestionList:
-      step([&] {
-        image5_->loadWhenShown(
-            program().path(data::kQuestionBackgroundFolder.toString() + entry));
-      });
-      break;
-    case kStyleList:
-      applyStyle();
-      break;
-    default:
-      break;
-  }
-}
-
-void Setup::applyStyle() {
-  const QString file =
-      program().path(data::kStylesFolder.toString() + selectedEntry(kStyleList));
-  // The style file's lines, in the order the lists take them.
-  const std::pair<int, int> lines[] = {{kSkinList, 1},
-                                       {kWallpaperList, 2},
-                                       {kBackList, 3},
-                                       {kMoveList, 4},
-                                       {kCornerList, 5}};
-  for (const auto& entry : lines)
-    step([&] { selectEntry(entry.first, GetLine(file, entry.second)); });
-}
-
-// ---- skin ----------------------------------------------------------------------------------
-
-std::optional<QString> Setup::taoGiaoDien() {
-  const Settings settings = program().settings();
-  const QString colours = settings.skinFile(giaodien_, data::skin::kColours);
-  try {
-    auto colour = [&](int line) {
-      try {
-        return toWhole(GetLine(colours, line));
-      } catch (const ConversionError&) {
-        throw std::runtime_error(
-            (colours + QStringLiteral(" (dòng %1 không phải là một màu)").arg(line))
-                .toStdString());
-      }
-    };
-    const std::int32_t cellBack = colour(1);
-    text1_->setBackColour(cellBack);
-    const std::int32_t cellText = colour(2);
-    text1_->setTextColour(cellText);
-    const std::int32_t keyBack = colour(4);
-    text2_->setBackColour(keyBack);
-    const std::int32_t keyText = colour(5);
-    text2_->setTextColour(keyText);
-    for (int i = 0; i < setup::kSampleCells; ++i) {
-      cells_[i]->setBackColour(isKeyCell(i) ? keyBack : cellBack);
-      cells_[i]->setTextColour(isKeyCell(i) ? keyText : cellText);
-    }
-    refreshColourButtons();
-
-    // The hidden menu takes the skin at once, so it is already there when the menu shows.
-    Window* menu = program().loaded(windows::kMenu);
-    // The load and a stored style can pick the same skin several times over: the menu
-    // already wearing it whole is not painted again.
-    if (!menu || menuSkin_ == giaodien_) return std::nullopt;
-    menuSkin_.clear();
-    auto picture = [&](QStringView file) {
-      const QString path = settings.skinFile(giaodien_, file);
-      QPixmap px;
-      if (!px.load(path)) throw std::runtime_error(missingOrUnreadable(path).toStdString());
-      return px;
-    };
-    const std::pair<const char*, QStringView> buttons[] = {
-        {"Command1", data::skin::kOpen},  {"Command2", data::skin::kNew},
-        {"Command3", data::skin::kSetup}, {"Command4", data::skin::kAbout},
-        {"Command5", data::skin::kOut}};
-    for (const auto& [name, file] : buttons)
-      if (auto* b = menu->findChild<PictureButton*>(QString::fromLatin1(name)))
-        b->setPicture(picture(file));
-    const std::int32_t titleColour = colour(2);
-    for (const char* name : {"title", "label"})
-      if (auto* l = menu->findChild<VnLabel*>(QString::fromLatin1(name)))
-        l->setTextColour(titleColour);
-    // The background last, as the menu's routine has it when the settings screen runs it.
-    if (auto* image = menu->findChild<QLabel*>(QStringLiteral("Image1")))
-      image->setPixmap(picture(data::skin::kMenu));
-    menuSkin_ = giaodien_;
-  } catch (const LineStoreError& e) {
-    return describe(e);
-  } catch (const std::exception& e) {
-    return QString::fromStdString(e.what());
-  }
-  return std::nullopt;
-}
-
 // ---- colours -------------------------------------------------------------------------------
 
 void Setup::setSampleColours(ColourTarget target, std::int32_t value) {
@@ -742,206 +526,6 @@ void Setup::writeAtOnce(int line, const QString& text) {
 void Setup::report(const QString& text) {
   if (loading_) return;
   program().services().message(text, MessageIcon::Warning);
-}
-
-// ---- styles --------------------------------------------------------------------------------
-
-void Setup::saveStyle() {
-  const QString name = text3_->codes();
-  if (name.isEmpty()) {
-    program().services().message(setup::kEnterStyleName.toString());
-    return;
-  }
-  // The name becomes part of a path: nothing is written for a name that would leave the
-  // styles folder or that the folder cannot hold.
-  if (const std::optional<QString> problem = styleNameProblem(name)) {
-    program().services().message(*problem, MessageIcon::Warning);
-    return;
-  }
-  const DataFolder& data = program().data();
-  const std::pair<int, int> lines[] = {{1, kSkinList},
-                                       {2, kWallpaperList},
-                                       {3, kBackList},
-                                       {4, kMoveList},
-                                       {5, kCornerList}};
-  for (const auto& entry : lines)
-    step([&] { data.putLine(data::kTempStyle, entry.first, selectedEntry(entry.second)); });
-
-  const WriteOutcome copied =
-      data.copyFile(data.path(data::kTempStyle),
-                    data::kStylesFolder.toString() + name + QStringLiteral(".txt"));
-  if (copied)
-    program().services().message(setup::kStyleSaved.toString() +
-                                 displayText(name, FontFace::VnTime) + QStringLiteral(".txt"));
-  else
-    program().services().message(copied.message, MessageIcon::Warning);
-
-  QListWidget* styles = list(kStyleList);
-  {
-    const QSignalBlocker quiet(styles);
-    styles->clear();
-  }
-  fillFolderList(kStyleList);
-  text3_->setCodes(QString());
-}
-
-// ---- load, save, close ---------------------------------------------------------------------
-
-void Setup::load() {
-  loading_ = true;
-  const Settings settings = program().settings();
-  // 1. Centred on the screen.
-  step([&] {
-    const QPoint centre = twips::centredOnScreen(kClientWidth, kClientHeight);
-    move(twips::toPixels(centre.x()), twips::toPixels(centre.y()));
-  });
-  // 2. The fixed entries.
-  setEntries(kWallpaperList, {data::kDefaultWallpaper.toString()});
-  addCodes(combo2_, kPresentationEntries);
-  addCodes(combo3_, kIntervalEntries);
-  // 3.
-  label2_ = program().folder();
-  // 5. The animation previews from the stored choices.
-  step([&] {
-    const QString back = settings.selection(data::kBackgroundFlashSelected);
-    flhback_->setMovie(program().path(data::kBackgroundFlashFolder.toString() + back));
-  });
-  step([&] {
-    const QString move = settings.selection(data::kMouseFlashSelected);
-    flhmouse_->setMovie(program().path(data::kMouseFlashFolder.toString() + move));
-  });
-  // 6.
-  QStringList skins;
-  for (QStringView s : data::kSkins) skins << s.toString();
-  setEntries(kSkinList, skins);
-  addCodes(combo1_, kCountdownEntries);
-  // 7. The stored settings, one step each.
-  step([&] { giaodien_ = settings.line(settings::kSkin); });
-  step([&] { setComboCodes(combo1_, settings.line(settings::kCountdown)); });
-  step([&] { setComboCodes(combo2_, settings.line(settings::kPresentation)); });
-  step([&] {
-    const std::int32_t ticked = toWhole(settings.line(settings::kAutoStyle));
-    if (ticked != 0 && ticked != 1) throw ConversionError(QString::number(ticked));
-    check1_->setChecked(ticked == 1);
-  });
-  check1Click();
-  step([&] { setComboCodes(combo3_, settings.line(settings::kAutoStyleInterval)); });
-  updateQuestionBackgroundControls();
-  // 8.
-  if (comboCodes(combo1_) == settings::kCountdownOff) setCountdownStartVisible(false);
-  // 9. Selecting an option writes its line, as its click does.
-  step([&] {
-    if (settings.real(settings::kCountdownStart) == 1) {
-      option1_->setChecked(true);
-      option1Click();
-    } else {
-      option2_->setChecked(true);
-      option2Click();
-    }
-  });
-  // 10, 11. The folder lists (without Thumbs.db and selection files), then the skin.
-  for (int n : {kBackList, kMoveList, kWallpaperList, kCornerList, kQuestionList, kStyleList})
-    fillFolderList(n);
-  taoGiaoDien();
-  // 12. The style selected last, which selects its five choices first...
-  step([&] { selectEntry(kStyleList, settings.selection(data::kStyleSelected)); });
-  // 13. ...then each stored choice, overriding the style where both exist.
-  step([&] { selectEntry(kSkinList, settings.line(settings::kSkin)); });
-  const std::pair<int, QStringView> stored[] = {
-      {kBackList, data::kBackgroundFlashSelected},   {kMoveList, data::kMouseFlashSelected},
-      {kWallpaperList, data::kWallpaperSelected},    {kCornerList, data::kCornerFlashSelected},
-      {kQuestionList, data::kQuestionBackgroundSelected}};
-  for (const auto& entry : stored)
-    step([&] { selectEntry(entry.first, settings.selection(entry.second)); });
-  keepStoredSkinAndColours(settings);
-  // Team play's group, with what reading its files corrected.
-  step([&] { teamPage_->load(program().folder()); });
-  // 14. The wallpaper preview.
-  step([&] {
-    const QString wallpaper = settings.selection(data::kWallpaperSelected);
-    if (wallpaper != data::kDefaultWallpaper)
-      image1_->loadWhenShown(program().path(data::kWallpaperFolder.toString() + wallpaper));
-    else
-      image1_->hide();
-  });
-  loading_ = false;
-}
-
-void Setup::keepStoredSkinAndColours(const Settings& settings) {
-  // Selecting the stored style and skin above puts the skin's suggested colours on the
-  // samples, and a style can even change the skin when the stored one is not in the list (a
-  // skin folder of the teacher's own). What the teacher saved last must stand until she
-  // chooses otherwise, or a Save without any change would replace her colours and skin.
-  step([&] {
-    const QString skin = settings.line(settings::kSkin);
-    if (skin == giaodien_) return;
-    giaodien_ = skin;
-    // The menu goes back to the skin it wore before this screen was opened.
-    taoGiaoDien();
-  });
-  const std::pair<ColourTarget, settings::Line> colours[] = {
-      {ColourTarget::CellBack, settings::kCellBack},
-      {ColourTarget::CellText, settings::kCellText},
-      {ColourTarget::KeyBack, settings::kKeyBack},
-      {ColourTarget::KeyText, settings::kKeyText}};
-  // A line that holds no colour keeps the skin's suggestion.
-  for (const auto& entry : colours)
-    step([&] { setSampleColours(entry.first, settings.colour(entry.second)); });
-}
-
-void Setup::save() {
-  hide();
-  program().show(windows::kMenu);
-
-  const QStringView settingsFile = data::kSettingsFile;
-  struct Write {
-    QStringView file;
-    int line;
-    QString text;
-  };
-  auto selectionFile = [](QStringView file) { return file; };
-  const Write writes[] = {
-      {settingsFile, settings::kSkin, giaodien_},
-      {settingsFile, settings::kCellBack, QString::number(text1_->backColour())},
-      {settingsFile, settings::kCellText, QString::number(text1_->textColour())},
-      {settingsFile, settings::kKeyBack, QString::number(text2_->backColour())},
-      {settingsFile, settings::kKeyText, QString::number(text2_->textColour())},
-      {settingsFile, settings::kCountdown, comboCodes(combo1_)},
-      {settingsFile, settings::kPresentation, comboCodes(combo2_)},
-      {settingsFile, settings::kAutoStyle, check1_->isChecked() ? "1" : "0"},
-      {settingsFile, settings::kAutoStyleInterval, comboCodes(combo3_)},
-      {selectionFile(data::kBackgroundFlashSelected), 1, selectedEntry(kBackList)},
-      {selectionFile(data::kMouseFlashSelected), 1, selectedEntry(kMoveList)},
-      {selectionFile(data::kCornerFlashSelected), 1, selectedEntry(kCornerList)},
-      {selectionFile(data::kWallpaperSelected), 1, selectedEntry(kWallpaperList)},
-      {selectionFile(data::kQuestionBackgroundSelected), 1, selectedEntry(kQuestionList)},
-      {selectionFile(data::kStyleSelected), 1, selectedEntry(kStyleList)},
-  };
-  for (const Write& w : writes) {
-    try {
-      program().data().putLine(w.file, w.line, w.text);
-    } catch (const LineStoreError& e) {
-      // The writes before this one stay done; the teacher learns which file stopped the rest.
-      report(QStringLiteral("Không lưu hết được cài đặt: việc ghi dừng ở tệp\n") + describe(e) +
-             QStringLiteral("\nCác mục ghi trước tệp này đã được lưu."));
-      return;
-    }
-  }
-  // Team play's files are written whole (their number of lines follows the groups).
-  if (const WriteOutcome out = teamPage_->save(program().folder()); !out)
-    report(QStringLiteral("Không lưu được cài đặt chơi theo nhóm:\n") + out.message);
-}
-
-void Setup::closeEvent(QCloseEvent* event) {
-  if (program().hasEnded()) {
-    event->accept();
-    return;
-  }
-  // Closed by the window manager (Alt+F4): back to the menu without saving the lists; the
-  // colour buttons and countdown options have already written their lines.
-  event->ignore();
-  hide();
-  program().show(windows::kMenu);
 }
 
 }  // namespace kc
