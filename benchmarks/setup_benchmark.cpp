@@ -16,8 +16,10 @@
 #include "shell/shell_windows.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -108,5 +110,16 @@ void printRatios(const kc::bench::RatioReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The settings screen writes its settings when it closes: it runs on a copy of the program
+  // folder, so the built one stays as delivered.
+  QTemporaryDir copy;
+  const QString folder = copy.filePath(QStringLiteral("program"));
+  if (!copy.isValid() || !QDir().mkpath(folder + QStringLiteral("/Data")) ||
+      !kc::bench::copyFolder(kc::bench::programFolder() + QStringLiteral("/Data"),
+                             folder + QStringLiteral("/Data"))) {
+    std::fprintf(stderr, "cannot copy the program folder\n");
+    return 1;
+  }
+  qputenv("KELVORA_PROGRAM_DIR", folder.toLocal8Bit());
   return kc::bench::windowBenchmarkMain(argc, argv, idle, printRatios);
 }
