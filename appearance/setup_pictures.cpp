@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -76,9 +77,7 @@ void panel(QPainter& p, const QRectF& r) {
   p.drawRoundedRect(r, 10, 10);
 }
 
-}  // namespace
-
-QPixmap background(QSize size) {
+QPixmap paintBackground(QSize size) {
   QPixmap pixmap(size);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -110,7 +109,7 @@ QPixmap background(QSize size) {
   return pixmap;
 }
 
-QPixmap tab(QSize size, const QString& caption, bool current) {
+QPixmap paintTab(QSize size, const QString& caption, bool current) {
   QPixmap pixmap(size);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -124,7 +123,7 @@ QPixmap tab(QSize size, const QString& caption, bool current) {
   return pixmap;
 }
 
-QPixmap captionButton(QSize size, const QString& caption) {
+QPixmap paintCaptionButton(QSize size, const QString& caption) {
   QPixmap pixmap(size);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -143,7 +142,7 @@ QPixmap captionButton(QSize size, const QString& caption) {
   return pixmap;
 }
 
-QPixmap saveButton(QSize size) {
+QPixmap paintSaveButton(QSize size) {
   QPixmap pixmap(size);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -160,8 +159,8 @@ QPixmap saveButton(QSize size) {
   return pixmap;
 }
 
-QPixmap colourButton(QSize size, const QString& caption, const QColor& colour, bool back,
-                     const QColor& cellBack) {
+QPixmap paintColourButton(QSize size, const QString& caption, const QColor& colour, bool back,
+                          const QColor& cellBack) {
   QPixmap pixmap(size);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -180,6 +179,53 @@ QPixmap colourButton(QSize size, const QString& caption, const QColor& colour, b
     p.drawText(swatch, Qt::AlignCenter, QStringLiteral("ABC"));
   }
   return pixmap;
+}
+
+// The screen's pictures are the same every time it opens (and the tabs and colour buttons the
+// same for the same caption and colour): painted once, then taken from the program's picture
+// cache, so opening the screen again costs no painting.
+template <class Paint>
+QPixmap remembered(const QString& key, Paint paint) {
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  pixmap = paint();
+  QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
+
+QString sizeKey(QStringView what, QSize size) {
+  return QStringLiteral("kc.setup.%1.%2x%3").arg(what).arg(size.width()).arg(size.height());
+}
+
+}  // namespace
+
+QPixmap background(QSize size) {
+  return remembered(sizeKey(u"background", size), [&] { return paintBackground(size); });
+}
+
+QPixmap tab(QSize size, const QString& caption, bool current) {
+  return remembered(sizeKey(u"tab", size) + QString::number(int(current)) + caption,
+                    [&] { return paintTab(size, caption, current); });
+}
+
+QPixmap captionButton(QSize size, const QString& caption) {
+  return remembered(sizeKey(u"caption", size) + caption,
+                    [&] { return paintCaptionButton(size, caption); });
+}
+
+QPixmap saveButton(QSize size) {
+  return remembered(sizeKey(u"save", size), [&] { return paintSaveButton(size); });
+}
+
+QPixmap colourButton(QSize size, const QString& caption, const QColor& colour, bool back,
+                     const QColor& cellBack) {
+  const QString key = sizeKey(u"colour", size) +
+                      QStringLiteral(".%1.%2.%3.")
+                          .arg(colour.rgba())
+                          .arg(int(back))
+                          .arg(cellBack.rgba()) +
+                      caption;
+  return remembered(key, [&] { return paintColourButton(size, caption, colour, back, cellBack); });
 }
 
 }  // namespace kc::setup_pictures

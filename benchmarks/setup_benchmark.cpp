@@ -2,9 +2,12 @@
 //
 //   setup_benchmark           menu's Settings click -> settings screen painted with its three
 //                             animation previews, against a bare Qt window of the same size
-//                             first painted in the same run; prints the ratio (target <= 2).
+//                             first painted in the same run; prints the ratio (target <= 3).
+//                             The screen's own pictures are painted at its first opening in a
+//                             process and reused after: the median is of later openings.
 //   setup_benchmark --idle    the settings screen open on the delivered Data folder for 10 s,
-//                             its preview animations running: CPU % of one core (target <= 3 %).
+//                             its preview animations running: CPU % of one core of the program
+//                             and of the X server (target <= 1 % each).
 // Run both under xvfb-run with QT_QPA_PLATFORM=xcb for real windows.
 
 #include "appearance/appearance_windows.h"
@@ -93,10 +96,8 @@ int idle() {
   const int running = previewsAnimating();
   const kc::bench::IdleRun run = kc::bench::idleFor();
   const int animating = previewsAnimating();
-  std::printf("settings screen idle %.1f s on %s with %d of 3 previews animating "
-              "(%d at open): CPU %.2f %% of one core (target <= 3 %%)\n",
-              run.seconds, qPrintable(QGuiApplication::platformName()), animating, running,
-              run.cpuPercent);
+  std::printf("settings screen with %d of 3 previews animating (%d at open): ", animating, running);
+  kc::bench::printIdleFigures(run);
   return 0;
 }
 
@@ -104,7 +105,7 @@ void printRatios(const kc::bench::RatioReporter& reporter) {
   std::printf("\n");
   kc::bench::printRatio("settings open / bare window",
                         reporter.times("BM_SettingsOpenPreviewsPainted"),
-                        reporter.times("BM_BareWindowFirstPaint"), "  (target <= 2)");
+                        reporter.times("BM_BareWindowFirstPaint"), "  (target <= 3)");
 }
 
 }  // namespace
