@@ -273,10 +273,10 @@ std::vector<IdleFigures> compareIdle(const QString& binary, const QStringList& a
       const IdleFigures f = runIdleCase(binary, arguments, cases[i]);
       runs[i].push_back(f);
       if (f.valid())
-        std::printf("  round %d  %-34s CPU %5.2f %%  X server %5.2f %%  RSS %6.1f MB\n", round,
+        std::printf("  round %d  %-40s CPU %5.2f %%  X server %5.2f %%  RSS %6.1f MB\n", round,
                     qPrintable(cases[i].label), f.cpuPercent, f.xServerPercent, f.rssMb);
       else
-        std::printf("  round %d  %-34s failed\n", round, qPrintable(cases[i].label));
+        std::printf("  round %d  %-40s failed\n", round, qPrintable(cases[i].label));
       std::fflush(stdout);
     }
   }
@@ -296,10 +296,10 @@ std::vector<IdleFigures> compareIdle(const QString& binary, const QStringList& a
     const IdleFigures m{medianOf(cpu), medianOf(x), medianOf(rss)};
     medians.push_back(m);
     if (!m.valid()) {
-      std::printf("  %-34s every run failed\n", qPrintable(cases[i].label));
+      std::printf("  %-40s every run failed\n", qPrintable(cases[i].label));
       continue;
     }
-    std::printf("  %-34s program %5.2f %% (%s)  X server %5.2f %% (%s)  RSS %6.1f MB (%s)\n",
+    std::printf("  %-40s program %5.2f %% (%s)  X server %5.2f %% (%s)  RSS %6.1f MB (%s)\n",
                 qPrintable(cases[i].label), m.cpuPercent, verdict(m.cpuPercent, kIdleCpuTarget),
                 m.xServerPercent, verdict(m.xServerPercent, kIdleXServerTarget), m.rssMb,
                 verdict(m.rssMb, kIdleRssTargetMb));
