@@ -13,6 +13,7 @@
 #include "core/data_folder.h"
 #include "core/line_store.h"
 #include "core/numbers.h"
+#include "core/picture_box.h"
 #include "core/players/flash_player.h"
 #include "core/services.h"
 #include "core/settings.h"
@@ -187,9 +188,11 @@ std::optional<QString> Setup::taoGiaoDien() {
     menuSkin_.clear();
     auto picture = [&](QStringView file) {
       const QString path = settings.skinFile(giaodien_, file);
-      QPixmap px;
-      if (!px.load(path)) throw std::runtime_error(missingOrUnreadable(path).toStdString());
-      return px;
+      try {
+        return loadPicture(path);
+      } catch (const PictureError&) {
+        throw std::runtime_error(missingOrUnreadable(path).toStdString());
+      }
     };
     const std::pair<const char*, QStringView> buttons[] = {
         {"Command1", data::skin::kOpen},  {"Command2", data::skin::kNew},

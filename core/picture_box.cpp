@@ -3,10 +3,15 @@
 #include "core/regular_file.h"
 #include "core/twips.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <memory>
@@ -68,11 +73,37 @@ std::optional<QImage> PicturePrefetch::take(const QString& path) {
   return image;
 }
 
+namespace {
+
+// The same file decoded once for every window: the menu, the settings screen and its previews
+// and the show load the same skin and wallpaper pictures. A file counts as the same while its
+// path, inode, size and modification and change times (to the nanosecond) are; a file
+// rewritten, replaced or made unreadable is read afresh. Empty for anything but a regular file.
+QString decodedKey(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return QStringLiteral("kc.picture:%1:%2:%3:%4.%5:%6.%7")
+      .arg(QFileInfo(path).absoluteFilePath())
+      .arg(qulonglong(st.st_ino))
+      .arg(qlonglong(st.st_size))
+      .arg(qlonglong(st.st_mtim.tv_sec))
+      .arg(qlonglong(st.st_mtim.tv_nsec))
+      .arg(qlonglong(st.st_ctim.tv_sec))
+      .arg(qlonglong(st.st_ctim.tv_nsec));
+}
+
+}  // namespace
+
 QPixmap loadPicture(const QString& path, PicturePrefetch* prefetch) {
   std::optional<QImage> early = prefetch ? prefetch->take(path) : std::nullopt;
+  const QString key = decodedKey(path);
+  QPixmap pixmap;
+  if (!key.isEmpty() && QPixmapCache::find(key, &pixmap)) return pixmap;
   QImage image = early ? std::move(*early) : readImage(path);
   if (image.isNull()) throw PictureError(path);
-  return QPixmap::fromImage(std::move(image));
+  pixmap = QPixmap::fromImage(std::move(image));
+  if (!key.isEmpty()) QPixmapCache::insert(key, pixmap);
+  return pixmap;
 }
 
 QPixmap stretched(const QPixmap& picture, const QSize& size) {
