@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace kc::testing {
@@ -91,6 +93,38 @@ TEST(PictureBoxTest, APictureSpoiltBeforeItIsDrawnLeavesTheBoxEmpty) {
   EXPECT_TRUE(box.picture().isNull());
   box.resize(8, 8);
   box.grab();  // drawing an empty box is fine
+}
+
+// Windows share a picture decoded once, but a file the teacher changes is read again: written
+// over in place (same size, same name) or replaced by another file under its name.
+TEST(PictureBoxTest, APictureFileChangedSinceItWasLoadedIsReadAgain) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + QStringLiteral("/image1.png");
+  const QString other = dir.path() + QStringLiteral("/other.png");
+  struct Case {
+    const char* how;
+    std::function<void(QRgb)> change;
+  };
+  const Case cases[] = {
+      {"written over", [&](QRgb c) { TempProgram::writePicture(path, 8, 8, c); }},
+      {"replaced",
+       [&](QRgb c) {
+         TempProgram::writePicture(other, 8, 8, c);
+         ASSERT_TRUE(QFile::remove(path));
+         ASSERT_TRUE(QFile::rename(other, path));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempProgram::writePicture(path, 8, 8, qRgb(250, 0, 0));
+    EXPECT_EQ(loadPicture(path).toImage().pixelColor(4, 4).red(), 250);
+    // Loaded again unchanged: the same picture.
+    EXPECT_EQ(loadPicture(path).toImage().pixelColor(4, 4).red(), 250);
+    c.change(qRgb(0, 0, 250));
+    const QColor now = loadPicture(path).toImage().pixelColor(4, 4);
+    EXPECT_EQ(now.red(), 0);
+    EXPECT_EQ(now.blue(), 250);
+  }
 }
 
 using QuestionPanel = ShowTest;
