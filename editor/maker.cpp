@@ -16,7 +16,7 @@
 #include "core/twips.h"
 #include "core/window_names.h"
 #include "editor/button_art.h"
-#include "editor/cell_label.h"
+#include "core/cell_label.h"
 #include "puzzle/grid.h"
 
 #include <QCloseEvent>

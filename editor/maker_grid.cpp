@@ -10,7 +10,7 @@
 #include "core/text/tcvn3.h"
 #include "core/text/vn_label.h"
 #include "core/text/vn_line_edit.h"
-#include "editor/cell_label.h"
+#include "core/cell_label.h"
 #include "editor/keyword_match.h"
 #include "editor/puzzle_checks.h"
 #include "puzzle/grid.h"
