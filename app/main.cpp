@@ -1,6 +1,7 @@
 // Kelvora Crossword: the program starts with its main menu.
 
 #include "core/data_folder.h"
+#include "core/heap.h"
 #include "core/players/players.h"
 #include "core/program.h"
 #include "core/qt_services.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 
 int main(int argc, char** argv) {
+  // Before anything is allocated: a lesson's windows come and go, their memory with them.
+  kc::heap::keepFlat();
   // The media backend has to be chosen before the application object exists.
   kc::preparePlayers();
 
