@@ -58,9 +58,27 @@ QString matchEntry(const QString& dir, const QString& name) {
 QString resolvePath(const QString& folder, QStringView relative) {
   QString path = folder;
   while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  const qsizetype n = relative.size();
+  // A trailing backslash names a folder: keep it, callers append file names.
+  const bool folderNamed = n > 0 && (relative[n - 1] == u'\\' || relative[n - 1] == u'/');
+  {
+    // Most names are spelt as they are on disk: when the whole path is there as written,
+    // every component matches itself and one look answers for all of them (a read of a
+    // setting otherwise looks at each folder on the way).
+    QString spelt = path;
+    spelt.reserve(path.size() + n + 1);
+    for (QStringView part : relative.tokenize(u'\\', Qt::SkipEmptyParts))
+      for (QStringView component : part.tokenize(u'/', Qt::SkipEmptyParts)) {
+        spelt += QLatin1Char('/');
+        spelt += component;
+      }
+    if (QFileInfo::exists(spelt)) {
+      if (folderNamed) spelt += QLatin1Char('/');
+      return QDir::toNativeSeparators(spelt);
+    }
+  }
   bool onDisk = QFileInfo(path).isDir();
   qsizetype i = 0;
-  const qsizetype n = relative.size();
   while (i < n) {
     while (i < n && (relative[i] == u'\\' || relative[i] == u'/')) ++i;
     qsizetype j = i;
@@ -79,8 +97,7 @@ QString resolvePath(const QString& folder, QStringView relative) {
     if (onDisk && j < n) onDisk = QFileInfo(path).isDir();
     i = j;
   }
-  // A trailing backslash names a folder: keep it, callers append file names.
-  if (n > 0 && (relative[n - 1] == u'\\' || relative[n - 1] == u'/')) path += QLatin1Char('/');
+  if (folderNamed) path += QLatin1Char('/');
   return QDir::toNativeSeparators(path);
 }
 
