@@ -7,7 +7,8 @@
 // Checks: the shape check and the line store agree on what a puzzle-shaped file is; a row's
 // cells are its answer's characters, shown exactly where the answer has no space; a key cell
 // lies on the row; no shown text passes the display limit; every line a save writes reads back
-// as written (a line break inside a value becomes a space) and the file keeps its 48 lines.
+// as written (a line break inside a value becomes a space), read from the saved bytes, and the
+// file keeps its 48 lines.
 
 #include "core/line_store.h"
 #include "core/numbers.h"
@@ -18,6 +19,7 @@
 #include "puzzle/puzzle_shape.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <array>
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,24 @@ QByteArray templateBytes() {
   QByteArray bytes;
   for (int i = 1; i <= puzzle::kLineCount; ++i) bytes += "0\r\n";
   return bytes;
+}
+
+// The lines of a file the line store wrote: FF FE, then UTF-16LE text with CR LF after every
+// line. Empty when the file is not written that way.
+std::vector<QString> wideLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) fault("a saved file cannot be read");
+  const QByteArray bytes = file.readAll();
+  if (bytes.size() < 2 || uchar(bytes[0]) != 0xFF || uchar(bytes[1]) != 0xFE || bytes.size() % 2)
+    return {};
+  QString text(qsizetype((bytes.size() - 2) / 2), Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i)
+    text[i] = QChar(char16_t(uchar(bytes[2 + 2 * i]) | (uchar(bytes[3 + 2 * i]) << 8)));
+  if (!text.endsWith(QStringLiteral("\r\n"))) return {};
+  std::vector<QString> lines;
+  for (QStringView line : QStringView(text).chopped(2).tokenize(QStringLiteral("\r\n")))
+    lines.push_back(line.toString());
+  return lines;
 }
 
 void checkRow(const QString& answer, int row) {
@@ -127,7 +148,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   PutLines(copyPath(), values);
   if (LineCount(copyPath()) != puzzle::kLineCount) fault("a save changed the line count");
-  for (const auto& [line, text] : expected)
-    if (GetLine(copyPath(), line) != text) fault("a saved line reads back changed");
+  // The saved file read back by its bytes, not through the line store that wrote it: a fault
+  // the reader and the writer shared would pass a read-back through GetLine. The template's
+  // lines no value was written to stay "0".
+  const std::vector<QString> saved = wideLines(copyPath());
+  if (saved.size() != size_t(puzzle::kLineCount)) fault("a save is not 48 lines ending in CR LF");
+  for (int line = 1; line <= puzzle::kLineCount; ++line) {
+    const auto it = expected.find(line);
+    const QString want = it != expected.end() ? it->second : QStringLiteral("0");
+    if (saved[size_t(line - 1)] != want) fault("a saved line reads back changed");
+  }
   return 0;
 }
