@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <cstdint>
@@ -44,6 +45,15 @@ QString picturePath() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   application();
+  // A file of a few hundred bytes may claim 7 x 2,000,000 pixels, and Qt's readers then fill
+  // the whole picture (grey where the data ends): under the sanitizers each such input costs
+  // tens of milliseconds in Qt's decoders and pixel conversions, which are not ours and give
+  // the search no guidance, and the mutations of such a file kept most runs that slow. Qt
+  // refuses pictures past its allocation limit when it would allocate them, after our
+  // header check; with the limit at 4 MB (1024 x 1024 pictures still decode whole) every
+  // branch of our loaders is still reached: the refusal of a claimed size past our own
+  // limits, a decoded picture, a damaged one, and shrinking and enlarging in the stretch.
+  QImageReader::setAllocationLimit(4);
   picturePath();
   return 0;
 }
