@@ -815,8 +815,9 @@ struct Player::Impl {
   }
 
   QRectF itemRect(const Item& it) const {
-    const QRectF r = it.world.mapRect(it.drawing->bounds);
-    return QRectF(r.x() / 20 - 2, r.y() / 20 - 2, r.width() / 20 + 4, r.height() / 20 + 4);
+    const QTransform pixels = QTransform::fromScale(1 / 20.0, 1 / 20.0);
+    const QRectF r = reachOf(it, it.world * pixels, pixels);
+    return r.adjusted(-2, -2, 2, 2);
   }
 
   QRectF diff(const Flat& a, const Flat& b) const {
@@ -892,6 +893,26 @@ struct Player::Impl {
     return paintFor(
         f, cx, device, [this](int id, const ColorTransform& c) { return tintedBitmap(id, c); },
         [&](const FillStyle& fill, const ColorTransform& c) { return tableFor(d, fill, c); });
+  }
+
+  // Where the item may put pixels on the device (`world`: the item's twips to the device). Its
+  // bounds hold its outlines and half of each stroke's width in twips, but on the device a
+  // miter's tip lies up to 2 x miterLimit half-widths from its vertex, a square cap's corner
+  // half a width diagonally past the end, and the width itself is never below a pixel and is
+  // scaled by the whole transform, not each way apart. Culling, the kept shapes and the parts
+  // drawn take all of it, or a part drawn alone lacks what the whole frame shows there.
+  QRectF reachOf(const Item& it, const QTransform& world, const QTransform& view) const {
+    double reach = 0;
+    for (const DrawOp& op : it.drawing->ops) {
+      if (!op.stroke) continue;
+      const StrokeStyle s = strokeStyle(op.line, world, view);
+      double k = 1;
+      if (s.startCap == 2 || s.endCap == 2) k = std::sqrt(2.0);
+      if (s.join == 2) k = std::max(k, 2 * s.miterLimit);
+      reach = std::max(reach, s.width / 2 * k);
+    }
+    reach = std::min(reach, 1e6);  // the widest stroke times the largest limit, and then some
+    return world.mapRect(it.drawing->bounds).adjusted(-reach, -reach, reach, reach);
   }
 
   // The stroke's width on the device, as Flash measures it: scaled with the shape, never below
@@ -987,7 +1008,7 @@ struct Player::Impl {
 
   bool drawSprite(const Canvas& c, const QRect& stageRect, const Item& it, const QTransform& world,
                   const Mask* mask) const {
-    const QRect rect = world.mapRect(it.drawing->bounds).toAlignedRect().adjusted(-2, -2, 2, 2) &
+    const QRect rect = reachOf(it, world, c.view).toAlignedRect().adjusted(-2, -2, 2, 2) &
                        stageRect & c.guard;
     if (rect.isEmpty() || !rect.intersects(c.clip)) return true;
     const Sprite* found = nullptr;
@@ -1054,7 +1075,7 @@ struct Player::Impl {
     if (drawn.isEmpty()) return false;
     for (const DrawOp& op : it.drawing->ops)
       if (op.stroke && (op.line.noHScale || op.line.noVScale)) return false;
-    const QRectF r = (it.world * view).mapRect(it.drawing->bounds).adjusted(-4, -4, 4, 4);
+    const QRectF r = reachOf(it, it.world * view, view).adjusted(-4, -4, 4, 4);
     return !r.intersects(drawn);
   }
 
@@ -1097,7 +1118,7 @@ struct Player::Impl {
         ok = drawSprite(c, stageRect, it, world, m);
       } else {
         ok = drawOps(image, origin, c.clip, c, it, world, m);
-        c.drawn |= world.mapRect(it.drawing->bounds).toAlignedRect().adjusted(-2, -2, 2, 2) & c.clip;
+        c.drawn |= reachOf(it, world, c.view).toAlignedRect().adjusted(-2, -2, 2, 2) & c.clip;
       }
       if (!ok) return false;
     }

@@ -270,6 +270,78 @@ TEST(swf_render, PartOfTheFrameMatchesTheWholeFrame) {
   }
 }
 
+// Strokes that reach well past their outline on the device: a miter's long tip at a sharp
+// turn, a wide square cap at 45 degrees, a stroke scaled far more one way than the other (its
+// width follows the whole transform, its outline each way apart). A part of the frame holding
+// only that reach is drawn as the whole frame draws it.
+TEST(swf_render, PartsHoldWhatStrokesReachPastTheirOutline) {
+  struct Case {
+    const char* name;
+    std::function<Shape()> shape;
+    Matrix placed;
+    QRect part;  // in the 100 x 100 frame, where only the stroke's reach lies
+  };
+  const auto stroke = [](int width, int join, double limit, int cap) {
+    swfw::LineStyle l;
+    l.width = width;
+    l.color = Qt::black;
+    l.join = join;
+    l.miterLimit = limit;
+    l.startCap = l.endCap = cap;
+    return l;
+  };
+  const Case cases[] = {
+      {"miter tip 35 pixels below a sharp turn",
+       [&] {
+         Shape s;
+         s.lines = {stroke(4 * kPx, 2, 10, 0)};
+         s.moveTo(48 * kPx, 5 * kPx).line(1).lineTo(50 * kPx, 40 * kPx).lineTo(52 * kPx, 5 * kPx);
+         return s;
+       },
+       Matrix{}, QRect(40, 52, 20, 20)},
+      {"square caps of a wide stroke at 45 degrees",
+       [&] {
+         Shape s;
+         s.lines = {stroke(40 * kPx, 0, 3, 2)};
+         s.moveTo(30 * kPx, 30 * kPx).line(1).lineTo(50 * kPx, 50 * kPx);
+         return s;
+       },
+       Matrix{}, QRect(45, 76, 10, 3)},
+      {"a stroke stretched 40 times one way",
+       [&] {
+         Shape s;
+         s.lines = {stroke(2 * kPx, 0, 3, 0)};
+         s.moveTo(40 * kPx, kPx).line(1).lineTo(60 * kPx, kPx);
+         return s;
+       },
+       Matrix::scale(1, 40), QRect(14, 30, 14, 20)},
+  };
+  const QSize size(100, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovieWriter w(size, 12);
+    w.defineShape(1, 4, c.shape());
+    w.placeObject2(Place::newAt(1, 1).with(c.placed));
+    w.showFrame();
+    const QByteArray bytes = w.finish();
+    Player player(load(bytes));
+    QImage part(size, QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::red);
+    ASSERT_TRUE(player.render(part, c.part, false));
+    // The whole frame from a player that never drew a part, so nothing kept is shared.
+    const QImage whole = renderFrame(Player(load(bytes)), size);
+    part = part.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0, inked = 0;
+    for (int y = c.part.top(); y <= c.part.bottom(); ++y)
+      for (int x = c.part.left(); x <= c.part.right(); ++x) {
+        differing += part.pixel(x, y) != whole.pixel(x, y);
+        inked += qAlpha(whole.pixel(x, y)) != 0;
+      }
+    EXPECT_GT(inked, 0) << "the stroke does not reach the part: the case shows nothing";
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // The same for outlines of many edges, which are drawn once into a picture of their own and
 // copied from then on: any part, drawn first or after the whole, gives the whole frame's pixels,
 // under a mask too.
