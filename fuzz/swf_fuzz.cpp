@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -95,6 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !player.render(parts, QRect(kWidth / 3, 0, kWidth - kWidth / 3, kHeight / 2), false) ||
       !player.render(parts, QRect(kWidth / 3, kHeight / 2, kWidth - kWidth / 3, kHeight - kHeight / 2), false))
     std::abort();
-  if (parts != image) std::abort();
+  if (parts != image) {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (parts.pixel(x, y) != image.pixel(x, y))
+          std::fprintf(stderr, "swf_fuzz: at %d,%d the part drew %08x, the whole frame %08x\n", x,
+                       y, parts.pixel(x, y), image.pixel(x, y));
+    std::abort();
+  }
   return 0;
 }
