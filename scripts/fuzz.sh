@@ -55,13 +55,14 @@ for t in "${targets[@]}"; do
   log=$dir/last-run.log
   status=0
   # Leaks are checked: a reader that keeps memory per input would grow without bound in a
-  # lesson. -timeout: an input that takes 10 s is a hang for a teacher.
+  # lesson. -timeout: an input that takes 10 s is a hang for a teacher. -reload=0: one process
+  # owns the working corpus, so reading it again every second for others' finds is waste.
   cpu=$dir/last-run.cpu
   rm -f "$cpu"
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 nice -n 10 /usr/bin/time -f '%U %S' -o "$cpu" \
      "$OLDPWD/$build/bin/$t" corpus \
      "$OLDPWD/fuzz/corpus/$(corpus_of "$t")" -max_len="$(max_len "$t")" -timeout=10 \
-     -rss_limit_mb=2048 -max_total_time=$((minutes * 60)) -print_final_stats=1 \
+     -reload=0 -rss_limit_mb=2048 -max_total_time=$((minutes * 60)) -print_final_stats=1 \
      >"$log" 2>&1) || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
