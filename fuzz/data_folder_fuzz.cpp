@@ -16,6 +16,7 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "core/style_list.h"
+#include "fuzz/qt_messages.h"
 #include "fuzz/scratch.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -85,13 +86,8 @@ void application() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A name holding a NUL (a damaged settings line naming the skin) makes Qt warn on every
-  // lookup; thousands of lines of that would only slow the search down.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtFatalMsg) {
-      std::fprintf(stderr, "%s\n", qPrintable(text));
-      std::abort();
-    }
-  });
+  // lookup.
+  fuzz::dropQtWarnings();
   application();
   for (QStringView f : kFiles)
     if (!QDir().mkpath(QFileInfo(resolvePath(programFolder(), f)).absolutePath())) fault("mkpath");

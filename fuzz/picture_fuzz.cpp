@@ -5,6 +5,7 @@
 // picture is whole and within the pixel limit.
 
 #include "core/picture_box.h"
+#include "fuzz/qt_messages.h"
 #include "fuzz/scratch.h"
 #include "show/question_picture.h"
 
@@ -45,6 +46,7 @@ QString picturePath() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   application();
+  kc::fuzz::dropQtWarnings();  // Qt's readers complain of every damaged picture
   // A file of a few hundred bytes may claim 7 x 2,000,000 pixels, and Qt's readers then fill
   // the whole picture (grey where the data ends): under the sanitizers each such input costs
   // tens of milliseconds in Qt's decoders and pixel conversions, which are not ours and give

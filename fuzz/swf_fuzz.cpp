@@ -4,6 +4,7 @@
 // be a movie or an error text, never a crash, a hang or runaway memory; a movie that loads must
 // describe a usable stage.
 
+#include "fuzz/qt_messages.h"
 #include "swf/movie.h"
 #include "swf/player.h"
 
@@ -36,6 +37,12 @@ QGuiApplication& application() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  application();
+  kc::fuzz::dropQtWarnings();  // Qt's readers complain of every damaged bitmap in a movie
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   application();
