@@ -68,8 +68,9 @@ for t in "${targets[@]}"; do
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   runs=${runs:-0}
   # The seconds of processor time include the start and the seed corpus's first reading.
-  perCpu=$(awk -v n="$runs" '{ t = $1 + $2; if (t > 0) printf "%d", n / t; else print "?" }' \
-           "$cpu" 2>/dev/null || true)
+  # (After a failed run the file starts with a line saying so: the times are the last line.)
+  perCpu=$(tail -n 1 "$cpu" 2>/dev/null |
+           awk -v n="$runs" '{ t = $1 + $2; if (t > 0) printf "%d", n / t; else print "?" }' || true)
   before=$(awk -F'\t' -v t="$t" '$1 == t { s += $2 } END { print s + 0 }' "$totals")
   printf '%s\t%s\t%s\t%s\t%s\n' "$t" "$runs" "$(date -u +%FT%TZ)" "${speed:-?}" "${perCpu:-?}" \
     >>"$totals"
