@@ -1,12 +1,18 @@
 #include "core/players/flash_player.h"
+#include "core/players/movie_input.h"
+#include "core/picture_box.h"
 #include "core/players/tests/media_fixtures.h"
 #include "core/testing/watched_fifo.h"
 #include "swf/player.h"
 #include "swf/movie.h"
 #include "swf/tests/swf_fixtures.h"
+#include "tools/swf_decorations.h"
 #include "tools/swf_writer.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QLinearGradient>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -20,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <functional>
 
 namespace kc {
@@ -962,6 +970,134 @@ TEST_F(FlashMovieTest, DamagedMovieLeavesItEmptyOrShowsTheFramesItHolds) {
       }
     }
   }
+}
+
+// The program's own decorations, played step by step at the sizes the settings screen's
+// preview and the show give them, with the pointer wandering over and off the control as a
+// teacher's does: each step draws again only what its movie says changed, yet after many steps
+// the frame must be the one the movie draws whole, or moving parts leave stale fragments behind.
+TEST_F(FlashMovieTest, ManyPartialStepsEndOnTheFrameDrawnWhole) {
+  const QSize sizes[] = {{713, 442},   // the preview at the fixed window's size
+                         {1003, 622},  // the preview on a 1920 × 1080 screen
+                         {409, 273},   // the preview's corner
+                         {1027, 768}};  // the show
+  for (const tools::swf_decorations::Decoration& d : tools::swf_decorations::decorations()) {
+    const QString movie = write(d.fileName, d.movie);
+    for (const QSize& size : sizes) {
+      SCOPED_TRACE(::testing::Message() << d.fileName.toStdString() << " at " << size.width()
+                                        << "x" << size.height());
+      FlashPlayer p;
+      p.resize(size);
+      p.setMovie(movie);
+      p.setPlaying(false);  // only our steps move it
+      ASSERT_FALSE(p.isEmpty());
+      const bool scripted = p.isScripted();
+      for (int step = 0; step < 90; ++step) {
+        if (scripted) {
+          // A circle through the middle, out past the right edge and back.
+          const double a = step * 0.21;
+          p.movieInput({MovieInput::Move, QPointF(size.width() * (0.5 + 0.7 * std::cos(a)),
+                                                  size.height() * (0.5 + 0.4 * std::sin(a)))});
+        }
+        p.tick();
+      }
+      const QImage stepped = grabbed(p);
+      // A size change draws the frame whole, at the movie's present state; back at the size,
+      // the whole frame is drawn again.
+      p.resize(size + QSize(1, 1));
+      ASSERT_FALSE(p.isEmpty());
+      p.resize(size);
+      const QImage whole = grabbed(p);
+      ASSERT_EQ(whole.size(), size);
+      int stale = 0;
+      QRect where;
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+          if (stepped.pixel(x, y) != whole.pixel(x, y)) {
+            ++stale;
+            where |= QRect(x, y, 1, 1);
+          }
+      EXPECT_EQ(stale, 0) << "within " << where.x() << "," << where.y() << " " << where.width()
+                          << "x" << where.height();
+    }
+  }
+}
+
+// The settings screen's preview: a wallpaper over the window's background, the background and
+// mouse-move animations over the whole of it and the corner's in its corner. Left to play on
+// their beat with the pointer moving over them, what the window shows must stay what a whole
+// repaint of it shows: a control repainting its changes must have everything under it and over
+// it painted again there, or moving parts leave stale fragments behind.
+TEST_F(FlashMovieTest, StackedDecorationsPlayingLeaveNoTraces) {
+  std::map<QString, QString> movies;
+  for (const tools::swf_decorations::Decoration& d : tools::swf_decorations::decorations())
+    movies[d.fileName] = write(d.fileName, d.movie);
+  QWidget window;
+  window.resize(760, 500);
+  QImage ground(window.size(), QImage::Format_RGB32);
+  {
+    QPainter g(&ground);
+    QLinearGradient shade(0, 0, 760, 500);
+    shade.setColorAt(0, QColor(22, 58, 96));
+    shade.setColorAt(1, QColor(8, 28, 52));
+    g.fillRect(ground.rect(), shade);
+    g.setBrush(QColor(0, 0, 0, 90));
+    g.drawRoundedRect(QRect(20, 20, 720, 460), 8, 8);
+  }
+  auto* background = new PictureBox(&window);
+  background->setGeometry(window.rect());
+  background->setPicture(QPixmap::fromImage(ground));
+  auto* wallpaper = new PictureBox(&window, PictureBox::Fit::Stretch);
+  wallpaper->setGeometry(24, 24, 713, 442);
+  const QRect preview = wallpaper->geometry();
+  QImage wall(64, 48, QImage::Format_RGB32);
+  wall.fill(QColor(90, 120, 60));
+  wallpaper->setPicture(QPixmap::fromImage(wall));
+  struct Layer {
+    const char* movie;
+    QRect place;
+  };
+  const Layer layers[] = {{"Arrow.swf", preview},
+                          {"Sao bang.swf", preview},
+                          {"Hoa huong duong.swf", QRect(preview.right() + 1 - 409,
+                                                        preview.bottom() + 1 - 273, 409, 273)}};
+  std::vector<FlashPlayer*> players;
+  for (const Layer& l : layers) {
+    auto* p = new FlashPlayer(&window);
+    p->setGeometry(l.place);
+    p->setMovie(movies[QString::fromUtf8(l.movie)]);
+    players.push_back(p);
+  }
+  window.show();
+  ASSERT_TRUE(waitFor([&] {
+    return std::all_of(players.begin(), players.end(),
+                       [](FlashPlayer* p) { return !p->isLoadPending() && p->isAnimating(); });
+  }));
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; clock.elapsed() < 2500; ++i) {
+    const double a = i * 0.08;
+    QCursor::setPos(window.mapToGlobal(QPoint(380 + int(300 * std::cos(a)), 250 + int(180 * std::sin(a)))));
+    waitFor([] { return false; }, 20);
+  }
+  for (FlashPlayer* p : players) p->setPlaying(false);
+  waitFor([&] {
+    return std::none_of(players.begin(), players.end(), [](FlashPlayer* p) { return p->isWorking(); });
+  });
+  waitFor([] { return false; }, 200);
+  const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), whole.size());
+  int stale = 0;
+  QRect where;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      if (shown.pixel(x, y) != whole.pixel(x, y)) {
+        ++stale;
+        where |= QRect(x, y, 1, 1);
+      }
+  EXPECT_EQ(stale, 0) << "within " << where.x() << "," << where.y() << " " << where.width() << "x"
+                      << where.height();
 }
 
 TEST_F(FlashPlayerTest, ClicksGoToWhatLiesBehind) {
