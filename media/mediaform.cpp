@@ -236,7 +236,9 @@ Mediaform::Mediaform(Program& program) : Window(program, windows::kMediaPanel) {
   connect(image2_, &PictureBox::clicked, this, &Mediaform::exitPanel);
   drawButtons();
 
-  wm1_ = program.players().createMediaPlayer(this, true);
+  // The program's one panel player, lent to each panel: building it and its engine at every
+  // opening cost memory a lesson never got back.
+  wm1_ = program.players().lendPanelPlayer(this);
   wm1_->setObjectName(QStringLiteral("wm1"));
   twips::place(wm1_, kPlayerPlace);
   // Told later, once the engine has looked at the file: never inside the player's own call.
@@ -259,6 +261,12 @@ Mediaform::Mediaform(Program& program) : Window(program, windows::kMediaPanel) {
   message_->setPalette(colours);
   twips::place(message_, kPlayerPlace);
   message_->hide();
+}
+
+Mediaform::~Mediaform() {
+  // Nothing the player says from here on is for this panel.
+  wm1_->disconnect(this);
+  program().players().giveBackPanelPlayer(wm1_);
 }
 
 void Mediaform::drawButtons() {

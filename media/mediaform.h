@@ -70,6 +70,8 @@ class Mediaform : public Window {
   static QRect exitFace();
 
   explicit Mediaform(Program& program);
+  // Gives the player back to the program for the next panel.
+  ~Mediaform() override;
   void load() override;
 
   // A slot button's click (slot 1..8): hand every file of the slot to the player, then move

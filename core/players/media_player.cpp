@@ -112,6 +112,12 @@ void MediaPlayer::setUrl(const QString& path) {
   emit urlSet(path);
 }
 
+void MediaPlayer::reset() {
+  url_.clear();
+  stop();
+  restoreDefaults();
+}
+
 GstMediaPlayer::GstMediaPlayer(QWidget* parent, bool withInterface) : MediaPlayer(parent) {
   if (withInterface) makeInterface();
 }
@@ -317,6 +323,15 @@ void GstMediaPlayer::stop() {
   updateTime();
   chooseScreen();
   if (video_) video_->update();
+}
+
+void GstMediaPlayer::restoreDefaults() {
+  failureTold_ = false;
+  if (volume_) volume_->setValue(volume_->maximum());
+  if (engine_) engine_->setVolume(1.0);
+  if (position_) position_->setRange(0, 0);
+  updateButton();
+  updateTime();
 }
 
 void GstMediaPlayer::updateButton() {

@@ -24,6 +24,9 @@ class MediaPlayer : public QWidget {
   explicit MediaPlayer(QWidget* parent = nullptr);
 
   void setUrl(const QString& path);
+  // Back to what a new player is: silent, nothing shown, no failure pending, the volume full.
+  // Nothing is told to urlSet(): no file was handed over.
+  void reset();
   // The last path handed over ("" after a stop).
   const QString& url() const { return url_; }
   // True while the file handed over is being opened: nothing seen or heard of it yet.
@@ -41,6 +44,8 @@ class MediaPlayer : public QWidget {
  protected:
   virtual void play(const QString& path) = 0;
   virtual void stop() = 0;
+  // reset()'s part beyond the silence: a player's own settings back to a new one's.
+  virtual void restoreDefaults() {}
 
  private:
   QString url_;
@@ -89,6 +94,7 @@ class GstMediaPlayer : public MediaPlayer {
  protected:
   void play(const QString& path) override;
   void stop() override;
+  void restoreDefaults() override;
   void showEvent(QShowEvent* e) override;
 
  private:

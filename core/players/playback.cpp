@@ -287,6 +287,8 @@ void Playback::stop() {
   path_.clear();
   failure_.clear();
   picture_ = QImage();
+  // Nothing loaded has no length: the time shown must not be the last file's.
+  knownDuration_ = 0;
   started_ = false;
   setState(State::Stopped);
 }

@@ -10,12 +10,16 @@
 #include "media/tests/video_fixture.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
+#include <QSlider>
 #include <QTest>
+#include <QToolButton>
 
 namespace kc::testing {
 namespace {
@@ -328,6 +332,112 @@ TEST_F(PanelVideo, ARealClipReachesTheVideoArea) {
   click(p->exitButton());
   EXPECT_TRUE(show()->isVisible());
   EXPECT_EQ(engine->state(), Playback::State::Stopped) << "the clip goes on after the panel";
+}
+
+// How many of the process's file descriptors and threads are open now (Linux).
+int openFiles() {
+  return int(QDir(QStringLiteral("/proc/self/fd"))
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                 .size());
+}
+int threads() {
+  return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::NoDotAndDotDot | QDir::Dirs).size());
+}
+
+// Opens the panel, plays `slot` until its first picture and leaves by Exit; the player it had.
+GstMediaPlayer* playOnce(Mediaform* p, int slot) {
+  click(p->slotButton(slot));
+  auto* gst = qobject_cast<GstMediaPlayer*>(p->player());
+  if (!gst) return nullptr;
+  const bool shown = waitFor([&] { return gst->engine() && gst->engine()->pictureCount() > 0; },
+                             10000);
+  EXPECT_TRUE(shown) << (gst->engine() ? gst->engine()->failure().toStdString() : "no engine");
+  click(p->exitButton());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  return gst;
+}
+
+// The panel's player (and its engine) is made once and lent to every opening after, looking
+// as a new one: a panel built its player again at every opening, and a lesson's memory grew
+// with every clip shown.
+TEST_F(PanelVideo, EveryOpeningReusesThePlayerAsIfNew) {
+  Mediaform* p = openPanel();
+  const QString first = besidePuzzle("mediavideo1.mp4");
+  const QString second = besidePuzzle("mediavideo2.mp4");
+  for (const QString& clip : {first, second}) {
+    const QString made = writeMp4(clip, QSize(320, 240), 300);
+    ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+  }
+  click(p->slotButton(1));
+  QPointer<GstMediaPlayer> gst = qobject_cast<GstMediaPlayer*>(p->player());
+  ASSERT_NE(gst, nullptr);
+  ASSERT_TRUE(waitFor([&] { return gst->engine() && !gst->engine()->picture().isNull(); }, 10000));
+  QPointer<Playback> engine = gst->engine();
+  // What a teacher leaves behind: the volume turned down, the clip paused on a picture.
+  gst->volumeSlider()->setValue(30);
+  gst->playPauseButton()->click();
+  ASSERT_EQ(engine->state(), Playback::State::Paused);
+  click(p->exitButton());
+  settle();
+  ASSERT_FALSE(gst.isNull()) << "the panel took its player with it";
+  EXPECT_TRUE(gst->isHidden());
+  EXPECT_EQ(engine->state(), Playback::State::Stopped) << "the clip goes on after the panel";
+
+  Mediaform* again = qobject_cast<Mediaform*>(tp.program->show(windows::kMediaPanel));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->player(), gst.data());
+  EXPECT_EQ(gst->engine(), engine.data());
+  EXPECT_EQ(gst->parentWidget(), again);
+  EXPECT_TRUE(gst->isVisibleTo(again));
+  // Where the player of a new panel is: under the message that covers it.
+  EXPECT_EQ(gst->geometry(), again->message()->geometry());
+  // As a new one: silent, no picture, the volume full, the idle screen, nothing said.
+  EXPECT_EQ(gst->url(), "");
+  EXPECT_EQ(engine->state(), Playback::State::Stopped);
+  EXPECT_TRUE(engine->picture().isNull());
+  EXPECT_EQ(gst->volumeSlider()->value(), 100);
+  EXPECT_DOUBLE_EQ(engine->volume(), 1.0);
+  EXPECT_EQ(gst->screenShown(), gst->musicPanel());
+  EXPECT_EQ(gst->timeLabel()->text(), "0:00 / 0:00");
+  EXPECT_FALSE(gst->isBusy());
+  EXPECT_TRUE(again->message()->isHidden());
+  EXPECT_EQ(again->borderedSlot(), 0);
+
+  // The next clip's pictures reach the same player, at its video area's size, in its colours.
+  click(again->slotButton(2));
+  EXPECT_EQ(gst->url(), second);
+  ASSERT_TRUE(waitFor([&] { return !engine->picture().isNull(); }, 10000))
+      << engine->failure().toStdString();
+  EXPECT_EQ(gst->screenShown(), gst->videoArea());
+  const QImage& frame = engine->picture();
+  EXPECT_EQ(frame.size(), gst->videoArea()->size());
+  const int bar = (frame.width() - frame.height() * 4 / 3) / 2;
+  const QColor white = frame.pixelColor(bar + (frame.width() - 2 * bar) / 14, frame.height() / 4);
+  EXPECT_GT(white.red(), 150);
+  EXPECT_GT(white.green(), 150);
+  EXPECT_EQ(tp.players->panelPlayersMade(), 1);
+  click(again->exitButton());
+}
+
+// Fifty openings with a clip each: the files and threads the process holds stay where the
+// first few left them.
+TEST_F(PanelVideo, OpeningsWithAClipEachHoldNoMoreFilesOrThreads) {
+  Mediaform* p = openPanel();
+  const QString made = writeMp4(besidePuzzle("mediavideo3.mp4"), QSize(160, 120), 60);
+  ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+  // The first openings load GStreamer's plugins and start its pools.
+  ASSERT_NE(playOnce(p, 3), nullptr);
+  for (int k = 0; k < 2; ++k) ASSERT_NE(playOnce(openPanel(), 3), nullptr);
+  const int files = openFiles(), running = threads();
+  for (int k = 0; k < 50; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_NE(playOnce(openPanel(), 3), nullptr);
+  }
+  // A little room for a pool thread still winding down; one pipeline each would be far more.
+  EXPECT_LE(openFiles(), files + 2);
+  EXPECT_LE(threads(), running + 2);
+  EXPECT_EQ(tp.players->panelPlayersMade(), 1);
 }
 
 // With the real player: whatever a slot click fails to play, the clip before it leaves the
