@@ -1,5 +1,6 @@
 #include "swf/avm1/headless.h"
 
+#include "swf/bit_reader.h"
 #include "swf/decompress.h"
 
 #include <QDateTime>
@@ -20,83 +21,27 @@ constexpr int kMaxNesting = 64;
 // interpreter's own limit on script-made clips is the one scripts meet first.
 constexpr int kMaxInstances = 50'000;
 
-// Bounds-checked little-endian and bit reading inside one tag.
-class Reader {
+// The tag reader's bounds-checked reading, with what the script side reads besides: strings
+// in the movie's encoding, blocks cut short by the tag's end, and the records placing a clip.
+class Reader : public BitReader {
  public:
-  Reader(const char* data, qsizetype size) : d_(reinterpret_cast<const quint8*>(data)), size_(size) {}
-  bool failed() const { return failed_; }
-  qsizetype pos() const { return pos_; }
-  qsizetype size() const { return size_; }
-  qsizetype remaining() const { return failed_ ? 0 : size_ - pos_; }
-  void align() {
-    if (bit_) {
-      bit_ = 0;
-      ++pos_;
-    }
-  }
-  void seek(qsizetype p) {
-    align();
-    if (p < 0 || p > size_) {
-      failed_ = true;
-      pos_ = size_;
-    } else {
-      pos_ = p;
-    }
-  }
-  quint8 u8() {
-    align();
-    if (pos_ >= size_) {
-      failed_ = true;
-      return 0;
-    }
-    return d_[pos_++];
-  }
-  quint16 u16() {
-    const quint16 lo = u8();
-    return quint16(lo | (u8() << 8));
-  }
-  quint32 u32() {
-    const quint32 lo = u16();
-    return lo | (quint32(u16()) << 16);
-  }
-  quint32 ub(int n) {
-    quint32 v = 0;
-    for (int i = 0; i < n; ++i) {
-      if (pos_ >= size_) {
-        failed_ = true;
-        return 0;
-      }
-      v = (v << 1) | ((d_[pos_] >> (7 - bit_)) & 1);
-      if (++bit_ == 8) {
-        bit_ = 0;
-        ++pos_;
-      }
-    }
-    return v;
-  }
-  qint32 sb(int n) {
-    if (n == 0) return 0;
-    const quint32 v = ub(n);
-    if (n < 32 && (v & (1u << (n - 1)))) return qint32(v | ~((1u << n) - 1));
-    return qint32(v);
-  }
+  using BitReader::BitReader;
   QString string(int version) {
     align();
-    const qsizetype start = pos_;
-    while (pos_ < size_ && d_[pos_]) ++pos_;
-    const char* p = reinterpret_cast<const char*>(d_ + start);
-    const QString s = version >= 6 ? QString::fromUtf8(p, pos_ - start) : QString::fromLatin1(p, pos_ - start);
-    if (pos_ < size_) ++pos_;
+    const char* p = here();
+    const qsizetype left = remaining();
+    const qsizetype n = qsizetype(::strnlen(p, size_t(left)));
+    const QString s = version >= 6 ? QString::fromUtf8(p, n) : QString::fromLatin1(p, n);
+    skip(n < left ? n + 1 : n);
     return s;
   }
+  // A block cut short by the tag's end keeps what is there, and the read is marked failed.
   QByteArray bytes(qsizetype n) {
     align();
-    if (n < 0 || n > size_ - pos_) {
-      failed_ = true;
-      n = size_ - pos_;
-    }
-    const QByteArray b(reinterpret_cast<const char*>(d_ + pos_), n);
-    pos_ += n;
+    const qsizetype have = remaining();
+    if (n >= 0 && n <= have) return BitReader::bytes(n);
+    QByteArray b = BitReader::bytes(have);
+    seek(size() + 1);
     return b;
   }
   QRectF rect() {
@@ -138,13 +83,6 @@ class Reader {
     align();
     return c;
   }
-
- private:
-  const quint8* d_;
-  qsizetype size_;
-  qsizetype pos_ = 0;
-  int bit_ = 0;
-  bool failed_ = false;
 };
 
 // Skips a PlaceObject3 filter list; false on an unknown filter.
