@@ -32,6 +32,7 @@
 // the lesson could not be played as described (a window that never came, a clip that never
 // started, decorations standing still): figures of a lesson that did not happen mean nothing.
 
+#include "core/testing/wait.h"
 #include "app/all_windows.h"
 #include "benchmarks/window_benchmark.h"
 #include "core/data_folder.h"
@@ -177,18 +178,8 @@ class TeacherServices : public bench::QuietServices {
   bool askYesNo(const QString&) override { return true; }
 };
 
-void pass(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) pass(10);
-  return done();
-}
+using kc::testing::pass;
+using kc::testing::waitFor;
 
 void click(QWidget* w) {
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());

@@ -4,6 +4,7 @@
 // to a window in the same run. Run under an X server with QT_QPA_PLATFORM=xcb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/benchmarks/media_benchmark
 
+#include "core/testing/wait.h"
 #include "core/players/media_player.h"
 #include "core/players/playback.h"
 #include "core/players/players.h"
@@ -30,22 +31,10 @@ namespace {
 
 using kc::Playback;
 
-void pass(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+using kc::testing::pass;
 
-bool waitFor(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
+// Looked at every millisecond: the start times measured are what is waited for.
+bool waitFor(const std::function<bool()>& done, int ms) { return kc::testing::waitFor(done, ms, 1); }
 
 struct Figures {
   double median = 0, worst = 0;

@@ -6,12 +6,12 @@
 
 namespace kc::testing {
 
-bool waitFor(const std::function<bool()>& done, int ms) {
+bool waitFor(const std::function<bool()>& done, int ms, int stepMs) {
   QElapsedTimer clock;
   clock.start();
   while (!done() && clock.elapsed() < ms) {
     QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    QTimer::singleShot(stepMs, &loop, &QEventLoop::quit);
     loop.exec();
   }
   return done();

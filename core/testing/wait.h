@@ -6,8 +6,9 @@
 
 namespace kc::testing {
 
-// Runs the event loop until done() or `ms` milliseconds have passed; done()'s last answer.
-bool waitFor(const std::function<bool()>& done, int ms = 5000);
+// Runs the event loop until done() or `ms` milliseconds have passed, looking every `stepMs`
+// (a benchmark timing what it waits for looks more often); done()'s last answer.
+bool waitFor(const std::function<bool()>& done, int ms = 5000, int stepMs = 10);
 // Runs the event loop for `ms` milliseconds.
 void pass(int ms);
 
